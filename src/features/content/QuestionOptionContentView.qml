@@ -3,7 +3,9 @@ import Vuzo
 
 // The text of one choice option: plain text when it holds no markup, else
 // HTML in the option style. The HTML takes no mouse input, so a click on it
-// reaches the option row beneath.
+// reaches the option row beneath. HTML that is one bare paragraph is drawn
+// as text in the option style: it looks the same, and a web view would
+// cost each option of every mounted page a page in the engine.
 Item {
     id: root
     property string content
@@ -35,7 +37,36 @@ Item {
         active: root.isMarkup
         width: parent.width
         height: root.implicitHeight
-        sourceComponent: HtmlWebView {
+        sourceComponent: ContentViewRules.isPlainParagraph(root.content) ? paragraphComponent : webComponent
+    }
+
+    Component {
+        id: paragraphComponent
+        // As the page lays the paragraph out: its type, line height and colour.
+        Text {
+            objectName: "optionParagraphText"
+            readonly property int contentStyle: ContentViewRules.optionContentStyle(root.fontSize)
+            readonly property real lineBox: ContentViewRules.styleLineHeight(contentStyle)
+            // Read as the page's own height report.
+            readonly property real contentHeight: Math.max(1, lineCount) * lineBox
+            text: ContentViewRules.paragraphText(root.content)
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            font.family: "Noto Sans CJK SC"
+            font.pixelSize: ContentViewRules.styleFontSize(contentStyle)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: lineBox
+            color: {
+                // The ink's intensity enters the colour through the palette.
+                void root.transparentInkIntensity;
+                return ContentViewRules.contentTextColor(root.textOpacity, root.transparentInkHex);
+            }
+        }
+    }
+
+    Component {
+        id: webComponent
+        HtmlWebView {
             interactive: false
             html: root.content
             textOpacity: root.textOpacity
