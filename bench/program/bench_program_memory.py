@@ -1,12 +1,17 @@
 """bench_program_memory: the whole program's memory as a user runs it. The
 end-to-end copy of the program signs in against the fake service, waits at
-home, opens the large set (150 questions, 40 materials with tables, figures,
-formula images, escaped markup, a 12 kB stem) and pages through it with the
-arrow key, goes home, waits, and opens the set again; controls are found
-through the accessibility tree and worked with the pointer and keys, as in
-the end-to-end tests. Prints one figure a line: PSS summed over the process
-tree (the fake service left out) and by process kind at each point, the first
-stem of each set and the time to the next question.
+home, opens a set of 150 questions (the large one: 40 materials with tables,
+figures, formula images, escaped markup, a 12 kB stem; or with --set heavy
+the heavy one: long materials with tables, figures on every fifth, a large
+figure, a formula image in every stem, a 12,000-character stem) and pages
+through it with the arrow key, goes home, waits, and opens the set again, and
+again after a rest for each further set (--sets N, at least 3); controls are
+found through the accessibility tree and worked with the pointer and keys, as
+in the end-to-end tests. Prints one figure a line: PSS summed over the
+process tree (the fake service left out) and by process kind at each point,
+the first stem of each set with its spread over the sets, how many renderer
+processes were alive before each set opened (none, after a rest), and the
+time to the next question.
 
 Other programs that map the web engine's library lower the PSS read here (a
 shared page is split among all that map it): their number is printed first,
@@ -25,6 +30,12 @@ from road import sign_in  # noqa: E402
 ENGINE_LIBRARY = "libQt6WebEngineCore.so"
 MENU = "增长率与比重"
 MENU_IDS = ("m101-3", "m101-31")
+# The fake service's control command that serves each set.
+SETS = {"large": "large-set", "heavy": "heavy-set"}
+SET = "large"
+SET_COUNT = 3
+# At home between the later sets: the renderer is let go well before.
+REST = 30.0
 QUESTIONS = 150
 PAGES_MEASURED = 30
 HOME_WAIT = 60.0
@@ -60,10 +71,10 @@ def tree(root):
 
 
 def pss_anon_mb(pid):
-    """PSS, and the anonymous pages (heaps, buffers: what the program itself
+    """PSS, the anonymous pages (heaps, buffers: what the program itself
     allocated; unlike PSS and USS, not changed by other programs mapping the
-    same libraries), in MB."""
-    pss = anon = 0.0
+    same libraries) and RSS, in MB."""
+    pss = anon = rss = 0.0
     try:
         with open("/proc/%d/smaps_rollup" % pid) as rollup:
             for line in rollup:
@@ -71,9 +82,11 @@ def pss_anon_mb(pid):
                     pss = int(line.split()[1]) / 1024.0
                 elif line.startswith("Anonymous:"):
                     anon = int(line.split()[1]) / 1024.0
+                elif line.startswith("Rss:"):
+                    rss = int(line.split()[1]) / 1024.0
     except OSError:
         pass
-    return pss, anon
+    return pss, anon, rss
 
 
 def kind(pid, root):
@@ -92,15 +105,21 @@ def kind(pid, root):
     return "GPU/utility"
 
 
+def renderers(root):
+    return sum(1 for pid in tree(root) if kind(pid, root) == "renderer")
+
+
 def usage(root):
     by_kind = {"browser": 0.0, "renderer": 0.0, "GPU/utility": 0.0}
+    rss_by_kind = dict.fromkeys(by_kind, 0.0)
     anon = 0.0
     pids = tree(root)
     for pid in pids:
-        pss, allocated = pss_anon_mb(pid)
+        pss, allocated, rss = pss_anon_mb(pid)
         by_kind[kind(pid, root)] += pss
+        rss_by_kind[kind(pid, root)] += rss
         anon += allocated
-    return sum(by_kind.values()), by_kind, len(pids), anon
+    return sum(by_kind.values()), by_kind, len(pids), anon, rss_by_kind
 
 
 def maps_engine(pid):
@@ -159,11 +178,12 @@ def print_breakdown(name, root):
 def report(name, root):
     if BREAKDOWN:
         print_breakdown(name, root)
-    total, by_kind, count, anon = usage(root)
+    total, by_kind, count, anon, rss = usage(root)
     figure("PSS " + name, "%.1f" % total, "MB")
     for k in ("browser", "renderer", "GPU/utility"):
         figure("PSS %s, %s" % (name, k), "%.1f" % by_kind[k], "MB")
     figure("anonymous " + name, "%.1f" % anon, "MB")
+    figure("RSS %s, renderer" % name, "%.1f" % rss["renderer"], "MB")
     figure("processes " + name, count, "")
     return total
 
@@ -193,7 +213,7 @@ def wait_stem(number, started, timeout=20.0):
 def progress_label():
     pattern = re.compile(r"^\d+ / %d$" % QUESTIONS)
     return ui.wait_for(lambda: next((a for a in ui.find_all(role="label") if pattern.match(ui.text_of(a))), None),
-                       "the progress of the large set", 30)
+                       "the progress of the set", 30)
 
 
 def wait_progress(label, number, started, timeout=20.0):
@@ -204,17 +224,31 @@ def wait_progress(label, number, started, timeout=20.0):
         time.sleep(0.005)
 
 
-def open_set(run, name):
-    run.step("open the large set (%s)" % name)
+FIRST_STEMS = []
+RENDERERS_BEFORE = []
+
+
+def open_set(run, name, root):
+    run.step("open the %s set (%s)" % (SET, name))
     button = ui.wait_for(lambda: next((b for b in ui.find_all("进入%s做题" % MENU, "button") if ui._inside_window(b)), None),
                          "the menu " + MENU)
     x, y, w, h = ui.stable_extents(button)
+    # After a rest the set opens without a page process: one left alive
+    # would make the first stem read fast and the rest read large.
+    alive = renderers(root)
+    RENDERERS_BEFORE.append(alive)
+    figure("renderer processes before the %s" % name, alive, "")
     ui.xdotool("mousemove", x + w // 2, y + h // 2)
     time.sleep(0.1)
     started = time.monotonic()
     ui.xdotool("click", "1")
     elapsed = wait_stem(1, started, 30.0)
+    FIRST_STEMS.append(elapsed)
     figure("first stem, %s" % name, "%.0f" % elapsed, "ms")
+
+
+def ordinal(n):
+    return {1: "first", 2: "second", 3: "third", 4: "fourth", 5: "fifth"}.get(n, "%dth" % n)
 
 
 def go_home(run):
@@ -232,7 +266,7 @@ def bench(run):
 
     fake = run.start_fake_service()
     for menu in MENU_IDS:
-        fake.command("large-set " + menu)
+        fake.command("%s %s" % (SETS[SET], menu))
     global STEM_LOG
     STEM_LOG = os.path.join(run.args.output, "stems.log")
     program = run.start_program({"VUZO_E2E_STEM_LOG": STEM_LOG})
@@ -244,7 +278,7 @@ def bench(run):
     time.sleep(max(0.0, HOME_WAIT - (time.monotonic() - signed_in)))
     report("home 60 s after sign-in", root)
 
-    open_set(run, "first set")
+    open_set(run, "first set", root)
     time.sleep(SETTLE)
     highest = report("question screen opened", root)
 
@@ -254,7 +288,7 @@ def bench(run):
     for number in range(2, LAST_QUESTION + 1):
         started = time.monotonic()
         ui.xdotool("key", "--clearmodifiers", "Right")
-        moves.append(wait_stem(number, started))
+        moves.append((wait_stem(number, started), number))
         wait_progress(label, number, started)
         time.sleep(0.15)
         if number - 1 == PAGES_MEASURED:
@@ -262,10 +296,15 @@ def bench(run):
             highest = max(highest, report("after %d pages" % PAGES_MEASURED, root))
         elif (number - 1) % 10 == 0:
             time.sleep(1.0)
-            highest = max(highest, usage(root)[0])
+            sample = usage(root)
+            highest = max(highest, sample[0])
+            print("after %d pages: PSS %.1f MB, anonymous %.1f MB, renderer RSS %.1f MB"
+                  % (number - 1, sample[0], sample[3], sample[4]["renderer"]), file=sys.stderr, flush=True)
     moves.sort()
-    figure("next question", "%.0f" % moves[len(moves) // 2], "ms")
-    figure("next question slowest", "%.0f" % moves[-1], "ms")
+    figure("next question", "%.0f" % moves[len(moves) // 2][0], "ms")
+    figure("next question slowest", "%.0f" % moves[-1][0], "ms")
+    print("slowest moves (ms to question): " + ", ".join("%.0f to %d" % move for move in reversed(moves[-8:])),
+          file=sys.stderr, flush=True)
     figure("PSS highest while paging", "%.1f" % highest, "MB")
 
     go_home(run)
@@ -274,7 +313,15 @@ def bench(run):
     run.step("home, %d s after the set" % HOME_WAIT)
     time.sleep(max(0.0, HOME_WAIT - SETTLE))
     report("home 60 s after the set", root)
-    open_set(run, "second set")
+    open_set(run, "second set", root)
+    for number in range(3, SET_COUNT + 1):
+        go_home(run)
+        run.step("home, %d s before the %s set" % (REST, ordinal(number)))
+        time.sleep(REST)
+        open_set(run, "%s set" % ordinal(number), root)
+    stems = sorted(FIRST_STEMS)
+    figure("first stem min/median/max", "%.0f / %.0f / %.0f" % (stems[0], stems[len(stems) // 2], stems[-1]), "ms")
+    figure("renderer processes before a set, most", max(RENDERERS_BEFORE), "")
     # Others that came meanwhile lowered the figures taken since.
     after = other_engine_processes(set(tree(root)))
     figure("other engine processes at the end", after, "")
@@ -285,22 +332,32 @@ def bench(run):
 
 def own_options():
     """Options of the bench itself, taken off the harness's: --home-wait S
-    (seconds at home, default 60) and --questions N (page through the first N
-    only, to try the bench out), --breakdown (each process's largest mappings
-    by PSS on stderr at every point)."""
-    global HOME_WAIT, LAST_QUESTION, BREAKDOWN
+    (seconds at home, default 60), --questions N (page through the first N
+    only, to try the bench out), --set large|heavy (the set, default large),
+    --sets N (sets opened, at least 3, default 3), --rest S (seconds at home
+    before each set after the second, default 30), --breakdown (each
+    process's largest mappings by PSS on stderr at every point)."""
+    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST
     if "--breakdown" in sys.argv:
         sys.argv.remove("--breakdown")
         BREAKDOWN = True
-    for name in ("--home-wait", "--questions"):
+    for name in ("--home-wait", "--questions", "--set", "--sets", "--rest"):
         if name in sys.argv:
             at = sys.argv.index(name)
             value = sys.argv[at + 1]
             del sys.argv[at:at + 2]
             if name == "--home-wait":
                 HOME_WAIT = float(value)
-            else:
+            elif name == "--questions":
                 LAST_QUESTION = max(PAGES_MEASURED + 1, min(QUESTIONS, int(value)))
+            elif name == "--set":
+                if value not in SETS:
+                    sys.exit("--set: one of " + ", ".join(sorted(SETS)))
+                SET = value
+            elif name == "--sets":
+                SET_COUNT = max(3, int(value))
+            else:
+                REST = float(value)
 
 
 if __name__ == "__main__":
