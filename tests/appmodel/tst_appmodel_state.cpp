@@ -321,16 +321,22 @@ private Q_SLOTS:
     {
         AppModelEnvironment env;
         AppModel &model = env.makeModel();
+        // A quiet period no stall of a busy machine outlasts; its timer's
+        // remaining time shows how far it has run.
+        AppModelTestProbe::setInkSaveDelay(model, 60'000);
         model.setTransparentInkHex(QStringLiteral("#112233"));
-        QTest::qWait(100);
+        QTRY_VERIFY(AppModelTestProbe::inkSaveRemainingMs(model) < 59'500);
+        const int left = AppModelTestProbe::inkSaveRemainingMs(model);
         model.setTransparentInkIntensity(1.5);
         QCOMPARE(model.transparentInkIntensity(), 1.0);
         model.setTransparentInkIntensity(0.0);
         QCOMPARE(model.transparentInkIntensity(), 0.1);
-        QTest::qWait(200);
-        // 300 ms after the first change: the first wait was cancelled.
+        // The later change starts the quiet period again: the first wait was cancelled.
+        QVERIFY(AppModelTestProbe::inkSaveRemainingMs(model) > left);
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
         QCOMPARE(env.defaults->object(AppModel::transparentInkIntensityKey), QVariant(1.0));
+        // Its end saves both changes.
+        AppModelTestProbe::setInkSaveDelay(model, 0);
         QTRY_COMPARE_WITH_TIMEOUT(env.defaults->string(AppModel::transparentInkHexKey), std::optional(QStringLiteral("#112233")), 2000);
         QCOMPARE(env.defaults->object(AppModel::transparentInkIntensityKey), QVariant(0.1));
 
@@ -359,6 +365,7 @@ private Q_SLOTS:
         AppModel &model = env.makeModel();
         model.setTransparentInkHex(QStringLiteral("#445566"));
         env.model.reset();
+        // Nothing may happen within this time, past the save's quiet period.
         QTest::qWait(400);
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
     }

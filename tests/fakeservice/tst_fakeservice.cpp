@@ -617,6 +617,7 @@ private Q_SLOTS:
         std::unique_ptr<QNetworkReply> reply(nam.post(request, QByteArrayLiteral("{}")));
         QSignalSpy received(fake.get(), &FakeService::requestReceived);
         QVERIFY(received.wait(5000));
+        // Nothing may happen within this time: the held reply stays unsent.
         QTest::qWait(100);
         QVERIFY(!reply->isFinished());
         QCOMPARE(fake->heldReplyCount(path), 1);
@@ -832,7 +833,7 @@ private Q_SLOTS:
             QSignalSpy received(fake.get(), &FakeService::requestReceived);
             QVERIFY(received.wait(5000));
         }
-        QTest::qWait(50);
+        QTRY_COMPARE(fake->connectionCount(), 0); // the service has seen the client go
         fake->releaseReplies(path);
         QCOMPARE(fake->heldReplyCount(path), 0);
 
