@@ -7,6 +7,10 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <cstddef>
+#include <cstring>
+#include <new>
+
 // Start-up from the store, the screen setter, the appearance settings with
 // their debounced ink save, the saved key bindings, the restore helpers and
 // the report built on the device. None of this talks to the service.
@@ -368,6 +372,47 @@ private Q_SLOTS:
         // Nothing may happen within this time, past the save's quiet period.
         QTest::qWait(400);
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
+    }
+
+    // A model that goes while an operation of its waits for the membership
+    // reply: the reply, or the end of the client, resumes the operation,
+    // which stops without touching the model. The model lives in memory the
+    // test keeps and fills with a poison once it is destroyed, so a touch
+    // crashes here instead of corrupting whatever took its place.
+    void modelGoneWhileTheMembershipIsFetched_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("replyArrives"); // else the client goes too
+        for (const char *operation : {"past papers", "paper preparation", "practice set"}) {
+            QTest::addRow("%s, the reply arrives", operation) << QString::fromLatin1(operation) << true;
+            QTest::addRow("%s, the client goes", operation) << QString::fromLatin1(operation) << false;
+        }
+    }
+    void modelGoneWhileTheMembershipIsFetched()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, replyArrives);
+        AppModelEnvironment env;
+        env.storeToken();
+        env.service.holdReplies(AppModelTest::vipPath);
+        alignas(AppModel) static std::byte storage[sizeof(AppModel)];
+        auto *model = new (storage) AppModel(*env.client, *env.defaults, env.clock);
+        CardMenu menu;
+        menu.menuId = QStringLiteral("m1");
+        menu.needVip = 1;
+        QCoro::Task<> task = operation == QLatin1String("past papers") ? model->loadRealExams()
+            : operation == QLatin1String("paper preparation")
+            ? model->prepareRealExam(RealExamSummary{QStringLiteral("p1"), QStringLiteral("试卷"), 1})
+            : model->openQuestions(menu);
+        QTRY_COMPARE(env.service.heldReplyCount(AppModelTest::vipPath), 1);
+
+        model->~AppModel();
+        std::memset(storage, 0xa5, sizeof storage);
+        if (replyArrives)
+            env.service.releaseReplies(AppModelTest::vipPath);
+        else
+            env.client.reset();
+        QTRY_VERIFY(task.isReady());
     }
 
     void keyBindingsSaveOnlyWhenValid()
