@@ -4,6 +4,7 @@
 #include "ModelTestEnvironment.h"
 #include "QuestionScreenController.h"
 #include "QuestionScreenRules.h"
+#include "SceneSettling.h"
 #include "app/TransparentAppearanceScale.h"
 #include "app/TransparentInkPalette.h"
 #include "platform/gui/KeyEventAdapter.h"
@@ -239,16 +240,11 @@ QString redPicture()
 void drag(QWindow *window, QPoint from, QPoint to)
 {
     QTest::mouseMove(window, from);
-    QTest::qWait(30);
     QTest::mousePress(window, Qt::LeftButton, {}, from);
-    QTest::qWait(30);
     constexpr int steps = 15;
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(window, from + (to - from) * i / steps);
-        QTest::qWait(20);
-    }
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-    QTest::qWait(50);
 }
 
 } // namespace
@@ -633,8 +629,8 @@ private Q_SLOTS:
         QQuickItem *area = nullptr;
         QTRY_VERIFY((area = find(view, material ? QStringLiteral("materialPages") : QStringLiteral("pager"))));
         QTRY_VERIFY(area->height() > 100);
-        QTest::qWait(100);
         auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
         const QPoint start = area->mapToScene(QPointF(area->width() - 20, area->height() - 20)).toPoint();
         drag(quickWindow, start, start - QPoint(windowPixels, 0));
         QCOMPARE(model().currentQuestionIndex(), turns ? 2 : 1);
@@ -713,7 +709,6 @@ private Q_SLOTS:
                 return nullptr;
             const QPoint at = html->mapToScene(QPointF(centre[0].toDouble(), centre[1].toDouble())).toPoint();
             QTest::mouseMove(&screen.window, at);
-            QTest::qWait(50);
             QTest::mouseClick(&screen.window, Qt::LeftButton, {}, at);
             QQuickItem *sheet = nullptr;
             const bool shown = QTest::qWaitFor(
@@ -728,7 +723,9 @@ private Q_SLOTS:
 
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Z, Qt::Key_X, Qt::Key_Return})
             QTest::keyClick(&screen.window, key);
-        QTest::qWait(250); // past the answer's move to the next question
+        // Nothing may happen within this time, in which a pick's move to the
+        // next question would come.
+        QTest::qWait(250);
         QCOMPARE(model().currentQuestionIndex(), 1);
         QVERIFY(model().answers().isEmpty());
         QCOMPARE(stem->property("imageViewer").value<QQuickItem *>(), sheet);
@@ -857,6 +854,8 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window = loadScreen(1100);
         QVERIFY(window);
         auto *view = window->property("view").value<QQuickItem *>();
+        // Longer than the neighbours' fallback delay, with no set: a slower
+        // machine only makes it longer.
         QTest::qWait(2300);
         open(plainSet(6), 0);
         QTRY_VERIFY(find(view, QStringLiteral("page0")));
