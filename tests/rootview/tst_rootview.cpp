@@ -629,20 +629,21 @@ private Q_SLOTS:
         QTest::mouseDClick(m_view.get(), Qt::LeftButton, {}, start);
         QCOMPARE(panel.calls.count(QStringLiteral("begin")), 1);
 
-        // Nor does any press while the panel cannot move (maximized).
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        // Nor does any press while the panel cannot move (maximized). The
+        // press comes after the double-click interval on the events' own
+        // clock, which is what tells a double click.
+        const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
         panel.calls.clear();
         panel.movable = false;
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, start);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, start, apart);
         QVERIFY(panel.calls.isEmpty());
 
         // The phone number moves it too; the slider does not.
         panel.movable = true;
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item("maskedMobile")));
         QCOMPARE(panel.calls, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         panel.calls.clear();
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item("appearanceSlider")));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item("appearanceSlider")), apart);
         QVERIFY(panel.calls.isEmpty());
     }
 
