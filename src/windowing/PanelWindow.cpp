@@ -274,14 +274,18 @@ void PanelWindow::endReturn()
 
 void PanelWindow::sizeChanged(const QSize &size)
 {
+    // The size this event reports: by the time it is handled the window may
+    // already know a later one (a window manager's resize right behind ours),
+    // which must not pass for ours.
+    const QRect reported(geometry().topLeft(), size);
     // Our own frames (zoom, maximize, grips, fitting) come back as configures.
     if (const qsizetype ours = m_requestedSizes.indexOf(size); ours >= 0) {
         m_requestedSizes.remove(0, ours + 1);
-        m_settledGeometry = geometry();
+        m_settledGeometry = reported;
         return;
     }
     if (!m_controller || !QQuickWindow::isVisible() || m_controller->isResizingItself()) {
-        m_settledGeometry = geometry();
+        m_settledGeometry = reported;
         return;
     }
     // The window manager resizes the panel: treat it as a live resize.
@@ -293,7 +297,7 @@ void PanelWindow::sizeChanged(const QSize &size)
     m_windowManagerResizeEnd.start();
     const QSizeF allowed = m_controller->windowWillResize(QSizeF(m_settledGeometry.size()), QSizeF(size));
     if (allowed == QSizeF(size)) {
-        m_settledGeometry = geometry();
+        m_settledGeometry = reported;
         return;
     }
     // Blocked (maximized, exporting): put the frame back, a few times at

@@ -360,14 +360,16 @@ void TestShell::panelComesBackWhereItWas()
         // its own: the panel goes back to where it was, and stays there.
         windowManager.move(panel, frame.topLeft() - QPoint(32, 32));
         QTRY_COMPARE(windowManager.geometry(panel), frame);
+        // Nothing may happen within this time: it stays there.
         QTest::qWait(300);
         QCOMPARE(windowManager.geometry(panel), frame);
         QCOMPARE(panel->geometry(), frame);
     }
     // Once it is back, a move is the panel's own again.
-    QTest::qWait(1000);
+    QTRY_VERIFY(!panel->isHoldingReturnPlace());
     windowManager.move(panel, frame.topLeft() + QPoint(20, 10));
     QTRY_COMPARE(panel->geometry(), frame.translated(20, 10));
+    // Nothing may happen within this time: it stays there.
     QTest::qWait(300);
     QCOMPARE(windowManager.geometry(panel), frame.translated(20, 10));
 }
@@ -415,6 +417,7 @@ void TestShell::hotKeyToggles()
     // While a new combination is being recorded, presses do nothing.
     shell.shortcuts->setRecording(true);
     QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    // Nothing may happen within this time: the panel stays hidden.
     QTest::qWait(300);
     QVERIFY(!panel->isVisible());
 }
@@ -521,10 +524,11 @@ void TestShell::typedHotKeyLetterReachesThePanel()
     model->shortcutKeys.clear();
     keys.reset();
     QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("z")}));
-    QTest::qWait(1500); // past the keyboard's repeat delay
+    // Held past the keyboard's repeat delay: until the server repeats it.
+    const bool repeated = QTest::qWaitFor([&] { return keys.presses >= 2; }, 10'000);
     QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("z")}));
     QTRY_VERIFY(keys.releases >= 1 && !keys.lastWasRepeat);
-    if (keys.presses < 2)
+    if (!repeated)
         QSKIP("this X server does not repeat held keys");
     // However the repeats arrived (Qt sees some as release and press), the
     // answer key acted once.
@@ -623,6 +627,7 @@ void TestShell::windowManagerCloseHidesToStatusItem()
 
     // Auto-hide does not bring it back when the pointer passes by.
     QVERIFY(movePointer(frame.center().x(), frame.center().y()));
+    // Nothing may happen within this time: the panel stays hidden.
     QTest::qWait(400);
     QVERIFY(!panel->isVisible());
 
@@ -658,20 +663,20 @@ void TestShell::windowManagerResizeFollowsLiveResizeRules()
     shell.delegate->panelController()->toggleMaximize();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_COMPARE(panel->geometry(), area);
-    QTest::qWait(300); // our own frame reaches the server first
+    QTRY_COMPARE(windowManager.geometry(panel), area); // our own frame reaches the server first
     windowManager.resize(panel, 700, 650);
-    QTest::qWait(2 * PanelWindow::windowManagerResizeSettleMs);
+    QTRY_VERIFY(panel->isInWindowManagerResize()); // the window manager's resize has come
     QTRY_COMPARE(panel->geometry(), area);
     QTRY_VERIFY(!panel->isInWindowManagerResize());
     QCOMPARE(WindowGeometryManager::savedBaseSize(shell.store), QSizeF(larger));
     shell.delegate->panelController()->toggleMaximize();
     QTRY_COMPARE(panel->geometry().size(), larger);
-    QTest::qWait(300);
+    QTRY_COMPARE(windowManager.geometry(panel).size(), larger);
 
     // While a PDF export runs the size does not change either.
     model->setExporting(true);
     windowManager.resize(panel, 700, 650);
-    QTest::qWait(2 * PanelWindow::windowManagerResizeSettleMs);
+    QTRY_VERIFY(panel->isInWindowManagerResize());
     QTRY_COMPARE(panel->geometry().size(), larger);
     QTRY_VERIFY(!panel->isInWindowManagerResize());
     model->setExporting(false);
