@@ -249,6 +249,7 @@ private Q_SLOTS:
                          .section(QLatin1Char('\n'), 0, 1)
                          .replace(QLatin1Char('\n'), QLatin1Char(' ')),
                      QStringLiteral("X=%1 Y=%2").arg(inside.x()).arg(inside.y()));
+        // Nothing may happen within this time: the panel stays.
         QTest::qWait(300);
         QCOMPARE(visiblePanels().size(), 1);
 
@@ -259,7 +260,8 @@ private Q_SLOTS:
         QVERIFY(movePointer(away));
         QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
         // ... and stays away: the invisible window at its place, mapped under
-        // the place XWayland last saw the pointer, does not bring it back.
+        // the place XWayland last saw the pointer, does not bring it back
+        // (nothing may happen within this time).
         QTest::qWait(500);
         QVERIFY2(visiblePanels().isEmpty(), qPrintable(diagnosis()));
 
@@ -281,12 +283,14 @@ private Q_SLOTS:
                          qPrintable(diagnosis()));
             QVERIFY(movePointer(away));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
+            // Nothing may happen within this time: it stays away.
             QTest::qWait(500);
             QVERIFY2(visiblePanels().isEmpty(), qPrintable(diagnosis()));
             QVERIFY(movePointer(frame.topLeft() + QPoint(40 + cycle, 40 + cycle)));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
             QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(panel = panelWindow()), frame, 2000);
-            // Still there once the window manager is done with it.
+            // Still there once the window manager is done with it: nothing
+            // may happen within this time.
             QTest::qWait(300);
             QCOMPARE(panelGeometry(panel), frame);
         }
@@ -325,6 +329,7 @@ private Q_SLOTS:
             QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
             QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().size() == 1, 5000);
             QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(visiblePanels().constFirst()), frame, 2000);
+            // Nothing may happen within this time: it stays there.
             QTest::qWait(300);
             QCOMPARE(panelGeometry(visiblePanels().constFirst()), frame);
         }
