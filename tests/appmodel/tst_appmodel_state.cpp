@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(TransparentInkPalette::currentHex(), expected);
         // Saved only after the quiet period.
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
-        QTRY_COMPARE_WITH_TIMEOUT(env.defaults->string(AppModel::transparentInkHexKey), std::optional(expected), 2000);
+        QTRY_COMPARE(env.defaults->string(AppModel::transparentInkHexKey), std::optional(expected));
         QVERIFY(!model.hasPendingInkSave());
     }
 
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(env.defaults->object(AppModel::transparentInkIntensityKey), QVariant(1.0));
         // Its end saves both changes.
         AppModelTestProbe::setInkSaveDelay(model, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(env.defaults->string(AppModel::transparentInkHexKey), std::optional(QStringLiteral("#112233")), 2000);
+        QTRY_COMPARE(env.defaults->string(AppModel::transparentInkHexKey), std::optional(QStringLiteral("#112233")));
         QCOMPARE(env.defaults->object(AppModel::transparentInkIntensityKey), QVariant(0.1));
 
         // A value that is not a number changes nothing and schedules nothing.

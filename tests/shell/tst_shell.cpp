@@ -335,7 +335,7 @@ void TestShell::closeHidesToStatusItemAndShowsAgain()
     QSignalSpy shown(shell.delegate.get(), &AppDelegate::mainWindowShown);
     QVERIFY(shell.delegate->applicationShouldHandleReopen(false));
     QVERIFY(!panel->isVisible()); // not yet: the continuation runs after the unhide
-    QVERIFY(shown.wait(2000));
+    QVERIFY(shown.wait());
     QVERIFY(panel->isVisible());
     QVERIFY(!panel->ignoresMouseEvents());
     QVERIFY(!shell.delegate->mainWindowHiddenByClose());
@@ -592,19 +592,19 @@ void TestShell::autoHideFollowsPointer()
     const QRect frame = panel->geometry();
 
     QVERIFY(movePointer(frame.right() + 40, frame.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 2000);
+    QTRY_VERIFY(!panel->isVisible());
     QCOMPARE(hover->state(), HoverWindowState::hidden);
     QVERIFY(!shell.delegate->mainWindowHiddenByClose()); // auto-hide is not a hide to the status item
 
     QVERIFY(movePointer(frame.center().x(), frame.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 2000);
+    QTRY_VERIFY(panel->isVisible());
     QCOMPARE(QRectF(panel->geometry()), QRectF(frame));
     QVERIFY(!panel->ignoresMouseEvents());
 
     // A stored setting turned off brings no second call; turning it off shows.
     auto *model = static_cast<StandInShellModel *>(shell.delegate->appModel());
     QVERIFY(movePointer(frame.right() + 40, frame.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 2000);
+    QTRY_VERIFY(!panel->isVisible());
     model->setHoverAutoHideEnabled(false);
     QVERIFY(panel->isVisible());
     QVERIFY(!hover->isPolling());

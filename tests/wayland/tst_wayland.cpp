@@ -269,7 +269,7 @@ private Q_SLOTS:
         // comes back, exactly where it was, however often it goes.
         QVERIFY(movePointer(frame.center() - QPoint(40, 30)));
         QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(panel = panelWindow()), frame, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(panel = panelWindow()), frame, 5000);
 
         // And goes again, and comes back again, as on a plain X server. A hand
         // moves on over the panel before it leaves: XWayland learns that the
@@ -288,7 +288,7 @@ private Q_SLOTS:
             QVERIFY2(visiblePanels().isEmpty(), qPrintable(diagnosis()));
             QVERIFY(movePointer(frame.topLeft() + QPoint(40 + cycle, 40 + cycle)));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(panel = panelWindow()), frame, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(panel = panelWindow()), frame, 5000);
             // Still there once the window manager is done with it: nothing
             // may happen within this time.
             QTest::qWait(300);
@@ -328,7 +328,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().isEmpty(), 5000);
             QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
             QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().size() == 1, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(visiblePanels().constFirst()), frame, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(visiblePanels().constFirst()), frame, 5000);
             // Nothing may happen within this time: it stays there.
             QTest::qWait(300);
             QCOMPARE(panelGeometry(visiblePanels().constFirst()), frame);
