@@ -249,6 +249,29 @@ void drag(QWindow *window, QPoint from, QPoint to)
 
 } // namespace
 
+// Takes the count of a window's frames when a signal comes.
+class FrameMark : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameMark(const std::atomic<int> &frames)
+        : m_frames(frames)
+    {
+    }
+    int at = -1;
+
+public Q_SLOTS:
+    void take()
+    {
+        if (at < 0)
+            at = m_frames;
+    }
+
+private:
+    const std::atomic<int> &m_frames;
+};
+
 class TestQuestionScreen : public QObject
 {
     Q_OBJECT
@@ -829,20 +852,22 @@ private Q_SLOTS:
         auto *view = window->property("view").value<QQuickItem *>();
         std::atomic<int> frames{0};
         connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [&frames] { ++frames; }, Qt::DirectConnection);
-        int framesWhenShown = -1;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            QVERIFY2(clock.elapsed() < 20000, "the neighbours never loaded");
-            QQuickItem *current = find(view, QStringLiteral("page2"));
-            if (framesWhenShown < 0 && current && current->property("contentShown").toBool())
-                framesWhenShown = frames;
-            if (webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0)
-                break;
-            QTest::qWait(1);
-        }
-        QVERIFY(framesWhenShown >= 0);
-        QVERIFY2(frames > framesWhenShown, "a neighbour built its web view before a frame showed the current page");
+        // The frame counts when the current page showed its content and when
+        // the pager let the neighbours go, taken as each happens: on a busy
+        // machine several turns pass between two looks of a test.
+        QQuickItem *current = find(view, QStringLiteral("page2"));
+        QQuickItem *pager = find(view, QStringLiteral("pager"));
+        QVERIFY(current && pager);
+        QVERIFY(!current->property("contentShown").toBool());
+        QVERIFY(!pager->property("currentReady").toBool());
+        FrameMark shown(frames);
+        FrameMark letGo(frames);
+        QVERIFY(connect(current, SIGNAL(contentShownChanged()), &shown, SLOT(take())));
+        QVERIFY(connect(pager, SIGNAL(currentReadyChanged()), &letGo, SLOT(take())));
+        QTRY_VERIFY2_WITH_TIMEOUT(webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0, "the neighbours never loaded",
+                                  20000);
+        QVERIFY(shown.at >= 0);
+        QVERIFY2(letGo.at > shown.at, "a neighbour built its web view before a frame showed the current page");
     }
 
     // The neighbours' fallback delay runs from when a page is to be shown,
