@@ -560,6 +560,7 @@ private Q_SLOTS:
     void transparentLookLetsTheDesktopThrough()
     {
         const QPoint page(m_view->width() / 2, m_view->height() - 60);
+        settle();
         const QImage normal = m_view->grabWindow();
         QVERIFY(!normal.isNull());
         if (qEnvironmentVariableIsSet("VUZO_SAVE_GRABS"))
