@@ -642,6 +642,9 @@ private Q_SLOTS:
         env->service.setData(listPath, page);
         env->service.failWithStatus(deletePath, 500, 1);
         QVERIFY(show(QStringLiteral("RootView.qml")));
+        // The notice stays until closed, however slow the machine: its own
+        // countdown is not what this checks.
+        root()->property("viewState").value<QObject *>()->setProperty("noticeDismissMs", 60'000);
         settle();
         QTRY_VERIFY(findShown(root(), QStringLiteral("practiceHistoryButton")));
         click(findShown(root(), QStringLiteral("practiceHistoryButton")));

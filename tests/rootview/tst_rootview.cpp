@@ -321,7 +321,9 @@ private Q_SLOTS:
 
     void bannersAppearAndVanish()
     {
-        state()->setNoticeDismissMs(300);
+        // A countdown no settling outlasts, however slow the machine; cut
+        // short below to see the notice go by itself.
+        state()->setNoticeDismissMs(60'000);
         m_model->setProperty("errorMessage", QStringLiteral("网络连接失败"));
         settle();
         auto *host = item("bannerHost");
@@ -340,6 +342,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(isShown(host));
         QCOMPARE(item("bannerText")->property("text").toString(), QStringLiteral("已保存"));
+        state()->setNoticeDismissMs(1);
         QTRY_VERIFY(!m_model->property("noticeMessage").isValid());
         QTRY_VERIFY(!isShown(host));
     }
@@ -446,6 +449,8 @@ private Q_SLOTS:
         QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
         QSignalSpy resets(root(), SIGNAL(resetScaleRequested()));
         QSignalSpy activation(root(), SIGNAL(activationRequested()));
+        // The badge's own countdown stays out of the way, however slow the machine.
+        state()->setZoomDismissMs(60'000);
         m_model->showZoom(0.5);
         settle();
         QVERIFY(isShown(item("zoomIndicator")));
