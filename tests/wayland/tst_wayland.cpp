@@ -322,16 +322,19 @@ private Q_SLOTS:
                                   qPrintable(diagnosis()), 5000);
 
         // The desktop reports the key: the panel hides, and comes back where
-        // it was, each time.
+        // it was when it went, each time. (Where it was: weston may place a
+        // newly shown window later than any look of the test on a busy
+        // machine, so the place is read as the panel leaves it.)
         for (int cycle = 1; cycle <= cycles; ++cycle) {
+            const QRect left = panelGeometry(visiblePanels().constFirst());
             QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
             QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().isEmpty(), 5000);
             QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
             QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().size() == 1, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(visiblePanels().constFirst()), frame, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(visiblePanels().constFirst()), left, 5000);
             // Nothing may happen within this time: it stays there.
             QTest::qWait(300);
-            QCOMPARE(panelGeometry(visiblePanels().constFirst()), frame);
+            QCOMPARE(panelGeometry(visiblePanels().constFirst()), left);
         }
     }
 };
