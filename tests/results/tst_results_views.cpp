@@ -6,6 +6,7 @@
 #include "MaterialSplitController.h"
 #include "MaterialSplitGeometry.h"
 #include "ResultsTestSupport.h"
+#include "ViewTestSupport.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -413,6 +414,27 @@ private Q_SLOTS:
         QQuickItem *symbol = item("collectSymbol");
         QVERIFY(symbol);
         QCOMPARE(symbol->property("name").toString(), QStringLiteral("star.fill"));
+    }
+
+    // The source comes from the service: its tool tip shows it as it is,
+    // markup and all, and never renders it (nor fetches an image it names).
+    void analysisSourceToolTipShowsTheTextAsIs()
+    {
+        const QString source = QStringLiteral("<b>粗体</b><img src=\"http://127.0.0.1:9/x.png\">真题");
+        Question question = choice(QStringLiteral("q1"), QStringLiteral("A"), QStringLiteral("B"));
+        question.questionFrom = source;
+        model().setAnalysisQuestions({question});
+        model().setCurrentAnalysisIndex(0);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        QQuickItem *line = item("analysisSource");
+        QVERIFY(line);
+        QVERIFY(!ViewTest::shownToolTipText(view.get()));
+        QTest::mouseMove(view.get(), ViewTest::centreOf(line));
+        QTRY_VERIFY(ViewTest::shownToolTipText(view.get()));
+        QQuickItem *tip = ViewTest::shownToolTipText(view.get());
+        QCOMPARE(tip->property("text").toString(), source);
+        QCOMPARE(tip->property("textFormat").toInt(), int(Qt::PlainText));
     }
 
     // The question pane keeps each question's position under its own key and
