@@ -379,6 +379,49 @@ private Q_SLOTS:
         QCOMPARE(model().currentAnalysisIndex(), 1);
     }
 
+    // The split's boundary follows the pointer at every zoom: a drag of the
+    // handle over some window pixels moves the boundary by as many pixels.
+    void analysisSplitHandleFollowsThePointerAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("windowPixels");
+        QTest::newRow("zoom 0.5, 80 px down") << 0.5 << 80;
+        QTest::newRow("zoom 1, 80 px down") << 1.0 << 80;
+        QTest::newRow("zoom 1.5, 120 px up") << 1.5 << -120;
+    }
+    void analysisSplitHandleFollowsThePointerAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, windowPixels);
+        QList<Question> questions;
+        for (int i = 0; i < 2; ++i) {
+            questions.append(choice(QStringLiteral("q%1").arg(i), QStringLiteral("A"), QStringLiteral("A")));
+            questions.last().materialsId = QStringLiteral("m1");
+        }
+        model().setAnalysisQuestions(questions);
+        model().setAnalysisMaterials({Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}});
+        model().setCurrentAnalysisIndex(0);
+        model().setAnalysisFromCollections(false);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        root()->setTransformOrigin(QQuickItem::TopLeft);
+        root()->setScale(zoom);
+        root()->setSize(QSizeF(view->width() / zoom, view->height() / zoom));
+        QQuickItem *handle = item("splitHandle");
+        QQuickItem *pane = item("materialPane");
+        QVERIFY(handle && pane);
+        QTRY_VERIFY(pane->height() > 100);
+        const auto boundary = [pane] { return pane->mapToScene(QPointF(0, pane->height())).y(); };
+        const double before = boundary();
+
+        const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        drag(grip, grip + QPoint(0, windowPixels));
+        QTRY_VERIFY2(std::abs(boundary() - (before + windowPixels)) <= 1.0,
+                     qPrintable(QStringLiteral("the boundary moved %1 px for a drag of %2 px")
+                                    .arg(boundary() - before)
+                                    .arg(windowPixels)));
+    }
+
     // The collect button is the question screen's: its full 86 × 32 frame
     // beside a source line that gives way, "处理中" while the change is out.
     void analysisCollectButton()
