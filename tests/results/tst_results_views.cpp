@@ -695,6 +695,87 @@ private Q_SLOTS:
         QCOMPARE(model().noticeMessage().value_or(QString()), QStringLiteral("删除成功"));
     }
 
+    // A first page that fills the list pushes "加载更多" out of view: no
+    // next page comes by itself, although the footer was in view (as the
+    // loading row) while the page was on its way.
+    void firstPageThatFillsTheListLoadsNoMore()
+    {
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        QTRY_VERIFY(findShown(root(), QStringLiteral("historyRow_hs101-01")));
+        settle();
+        QCOMPARE(model().practiceHistory()->page(PracticeHistoryTab::practice).records.size(), 10);
+        QCOMPARE(env->service.sendCount(listPath), 1);
+        QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
+        QVERIFY(!tab->property("footerInView").toBool());
+    }
+
+    // With the footer "加载更多" in view in edit mode (where it loads
+    // nothing by itself), a deletion ends edit mode and the list is page 1
+    // afresh: the record that moved up onto a loaded page shows, none is
+    // skipped.
+    void deletionWithTheFooterInViewShowsPageOneAfresh()
+    {
+        // The service's own paging, ten a page, newest first: its twelve
+        // records of the bank and fifteen older ones.
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        QStringList onService;
+        for (int i = 1; i <= 12; ++i)
+            onService.append(QStringLiteral("hs101-%1").arg(i, 2, 10, QLatin1Char('0')));
+        for (int i = 1; i <= 15; ++i) {
+            onService.append(QStringLiteral("older-%1").arg(i, 2, 10, QLatin1Char('0')));
+            env->service.addHistoryLog(QJsonObject{{QStringLiteral("id"), onService.last()},
+                                                   {QStringLiteral("examBankId"), QStringLiteral("101")},
+                                                   {QStringLiteral("examName"), QStringLiteral("练习 %1").arg(i)},
+                                                   {QStringLiteral("beginHoursAgo"), 1000 + i}});
+        }
+        const auto shownIds = [this] {
+            QStringList ids;
+            for (const PracticeHistoryRecord &record : model().practiceHistory()->page(PracticeHistoryTab::practice).records)
+                ids.append(record.id);
+            return ids;
+        };
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        QCOMPARE(shownIds(), onService.mid(0, 10));
+
+        // The first record goes: the first of page 2 will move up onto page 1.
+        click(item("historyEdit"));
+        QTRY_VERIFY(item("deletionBar")->isVisible());
+        click(item("historyRow_hs101-01"));
+        QCOMPARE(item("selectedCount")->property("text").toString(), QStringLiteral("已选择 1 项"));
+        QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
+        QVERIFY(tab);
+        QQuickItem *list = item("practiceList");
+        const QPoint over = ViewTest::centreOf(list);
+        // A touchpad's scroll: the list follows it by pixels.
+        const auto scroll = [&](Qt::ScrollPhase phase, int pixels) {
+            QWheelEvent wheel(over, view->mapToGlobal(over), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
+                              Qt::NoModifier, phase, false);
+            QGuiApplication::sendEvent(view.get(), &wheel);
+        };
+        scroll(Qt::ScrollBegin, 0);
+        QTRY_VERIFY((scroll(Qt::ScrollUpdate, -200), tab->property("footerInView").toBool()));
+        scroll(Qt::ScrollEnd, 0);
+        QVERIFY(findShown(root(), QStringLiteral("historyLoadMore")));
+        settle();
+        QCOMPARE(shownIds().size(), 10); // editing: no page comes by itself
+
+        click(item("deleteButton"));
+        QTRY_VERIFY(findShown(root(), QStringLiteral("confirmDelete")));
+        click(findShown(root(), QStringLiteral("confirmDelete")));
+        onService.removeFirst();
+        QTRY_VERIFY(!item("deletionBar")->isVisible());
+        QTRY_VERIFY(!shownIds().contains(QStringLiteral("hs101-01")));
+        settle();
+        const QStringList ids = shownIds();
+        QVERIFY2(ids.size() >= 10, qPrintable(ids.join(u' ')));
+        QCOMPARE(ids, onService.mid(0, ids.size()));
+    }
+
     // A deletion that fails and then succeeds on a second try ends with the
     // success in the banner, not the failure: the newest message wins.
     void bannerShowsTheRetrysSuccess()
