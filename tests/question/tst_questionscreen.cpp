@@ -268,6 +268,21 @@ class TestQuestionScreen : public QObject
         model().setScreen(AppScreen::questions);
     }
 
+    // A set of count plain questions, all reading one material when asked,
+    // opened at index.
+    void openWithMaterial(int count, bool material, qint64 index)
+    {
+        QuestionModel set;
+        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}};
+        set.questionList = plainSet(count);
+        if (material) {
+            for (Question &q : set.questionList)
+                q.materialsId = QStringLiteral("m1");
+        }
+        model().setQuestionModel(set);
+        open(set.questionList, index);
+    }
+
     std::unique_ptr<QQmlEngine> m_engine;
 
     // The question screen in a window of the given width, on this model,
@@ -620,15 +635,7 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window = loadScreen(1100, 760, zoom);
         QVERIFY(window);
         auto *view = window->property("view").value<QQuickItem *>();
-        QuestionModel set;
-        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}};
-        set.questionList = plainSet(3);
-        if (material) {
-            for (Question &q : set.questionList)
-                q.materialsId = QStringLiteral("m1");
-        }
-        model().setQuestionModel(set);
-        open(set.questionList, 1);
+        openWithMaterial(3, material, 1);
         // Low on the right of the pages, below the question's content.
         QQuickItem *area = nullptr;
         QTRY_VERIFY((area = find(view, material ? QStringLiteral("materialPages") : QStringLiteral("pager"))));
@@ -662,13 +669,7 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window = loadScreen(1100, 760, zoom);
         QVERIFY(window);
         auto *view = window->property("view").value<QQuickItem *>();
-        QuestionModel set;
-        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}};
-        set.questionList = plainSet(2);
-        for (Question &q : set.questionList)
-            q.materialsId = QStringLiteral("m1");
-        model().setQuestionModel(set);
-        open(set.questionList, 0);
+        openWithMaterial(2, true, 0);
         QQuickItem *handle = nullptr;
         QTRY_VERIFY((handle = find(view, QStringLiteral("splitHandle"))));
         QQuickItem *card = find(view, QStringLiteral("questionCard"));

@@ -174,6 +174,15 @@ private:
 
     void settle() { QTRY_VERIFY(!model().isLoading() && !model().practiceHistory()->isLoading()); }
 
+    // The screen under the panel's zoom: laid out at the window's size
+    // divided by the zoom and drawn scaled from the top-left corner.
+    void zoomContent(double zoom)
+    {
+        root()->setTransformOrigin(QQuickItem::TopLeft);
+        root()->setScale(zoom);
+        root()->setSize(QSizeF(view->width() / zoom, view->height() / zoom));
+    }
+
     // Puts one results screen up with enough data to build all its parts.
     bool showScreen(const QString &screen)
     {
@@ -365,9 +374,7 @@ private Q_SLOTS:
         model().setAnalysisFromCollections(false);
         model().setScreen(AppScreen::analysis);
         QVERIFY(show(QStringLiteral("AnalysisView.qml")));
-        root()->setTransformOrigin(QQuickItem::TopLeft);
-        root()->setScale(zoom);
-        root()->setSize(QSizeF(view->width() / zoom, view->height() / zoom));
+        zoomContent(zoom);
         QTest::qWait(50);
 
         // Low on the right of the pane, below the question's content.
@@ -404,9 +411,7 @@ private Q_SLOTS:
         model().setAnalysisFromCollections(false);
         model().setScreen(AppScreen::analysis);
         QVERIFY(show(QStringLiteral("AnalysisView.qml")));
-        root()->setTransformOrigin(QQuickItem::TopLeft);
-        root()->setScale(zoom);
-        root()->setSize(QSizeF(view->width() / zoom, view->height() / zoom));
+        zoomContent(zoom);
         QQuickItem *handle = item("splitHandle");
         QQuickItem *pane = item("materialPane");
         QVERIFY(handle && pane);
