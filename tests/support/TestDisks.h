@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <sched.h>
@@ -20,11 +21,30 @@ inline bool &availableFlag()
     return available;
 }
 
+// Whether the process's root is a mount point of its own: not so in a
+// chroot, where the mounts cannot be made private and a namespace of the
+// test's own would lose its way back to its own program file.
+inline bool rootIsAMountPoint()
+{
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    // Read whole: the file reports no size, so it is never "at its end".
+    const QList<QByteArray> lines = mounts.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields.at(4) == "/")
+            return true;
+    }
+    return false;
+}
+
 // Call first thing in main, before any thread starts: the namespace is the
 // calling thread's, and threads started later share it.
 inline void enterPrivateMountNamespace()
 {
-    availableFlag() = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    availableFlag() = rootIsAMountPoint() && ::unshare(CLONE_NEWNS) == 0
+        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 [[nodiscard]] inline bool available()
