@@ -679,7 +679,9 @@ private Q_SLOTS:
     {
         std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(QUrl(url))));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QVERIFY2(finished.wait(5000), qPrintable(url));
+        // The service draws and compresses each figure as it is asked for:
+        // on a busy machine the largest takes seconds.
+        QVERIFY2(finished.wait(30'000), qPrintable(url));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/png"));
         const QByteArray png = reply->readAll();
