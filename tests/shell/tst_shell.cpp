@@ -42,6 +42,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <csignal>
+#include <sys/types.h>
 
 // The views' QML module, as the program links it.
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
@@ -168,6 +170,7 @@ private Q_SLOTS:
     void rootViewRequestsReachThePanel();
     void programStartsAndStopsOnSignal();
     void secondLaunchHandsOverToTheFirst();
+    void launchBesideACopyThatNeverAnswersSaysSo();
     void launchMapsThePanelOnce();
 };
 
@@ -794,6 +797,53 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY(keepsShowing(third, panels, 1000));
     third.terminate();
     QVERIFY(third.waitForFinished(10'000));
+}
+
+void TestShell::launchBesideACopyThatNeverAnswersSaysSo()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess stuck;
+    QProcess next;
+    const auto stopAll = qScopeGuard([&] {
+        for (QProcess *process : {&stuck, &next}) {
+            if (process->state() != QProcess::NotRunning) {
+                ::kill(pid_t(process->processId()), SIGCONT);
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    });
+    stuck.setProcessEnvironment(programEnvironment(home));
+    stuck.start(QStringLiteral(VUZO_PROGRAM), {});
+    QVERIFY(stuck.waitForStarted());
+    QVERIFY(waitForPanels(stuck, 1, 60'000));
+    // The running copy holds on and never answers.
+    QVERIFY(::kill(pid_t(stuck.processId()), SIGSTOP) == 0);
+
+    // A launch beside it gives up in the end and says so, in a dialog the
+    // user can read in the program's language, not only in a line on a
+    // terminal nobody sees.
+    next.setProcessEnvironment(programEnvironment(home));
+    next.start(QStringLiteral(VUZO_PROGRAM), {});
+    QVERIFY(next.waitForStarted());
+    QStringList dialogs;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialogs = visibleWindowsOf(next, "澜舟题阁", 1)).isEmpty()
+                                 || next.state() != QProcess::Running,
+                             60'000);
+    QVERIFY2(!dialogs.isEmpty(), "the launch ended without a dialog");
+    QVERIFY(visibleWindowsOf(next).isEmpty());
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.constFirst()}));
+    QVERIFY(pressKeys(QStringLiteral("Return")));
+    QVERIFY(next.waitForFinished(10'000));
+    QCOMPARE(next.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(next.readAllStandardError()).contains(QStringLiteral("澜舟题阁已在运行，但没有响应")));
+
+    // The copy that held on was left alone.
+    QVERIFY(::kill(pid_t(stuck.processId()), SIGCONT) == 0);
+    QVERIFY(waitForPanels(stuck, 1, 10'000));
+    stuck.terminate();
+    QVERIFY(stuck.waitForFinished(10'000));
 }
 
 namespace {

@@ -14,9 +14,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
+#include <csignal>
+#include <sys/types.h>
 
 // The views' QML module, as the program links it.
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
@@ -87,6 +91,41 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The local socket a copy of the program listens on, by the path the kernel
+// names it (where it was made, before it was moved into place).
+QString listeningSocketOf(qint64 processId)
+{
+    QSet<QString> inodes;
+    QDir fds(QStringLiteral("/proc/%1/fd").arg(processId));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch socket
+            = QRegularExpression(QStringLiteral("^socket:\\[(\\d+)\\]$")).match(fd.symLinkTarget().section('/', -1));
+        if (socket.hasMatch())
+            inodes.insert(socket.captured(1));
+    }
+    const QStringList table = QString::fromLatin1(fileContents(QStringLiteral("/proc/net/unix"))).split('\n');
+    for (const QString &line : table) {
+        // Num RefCount Protocol Flags Type St Inode Path; 00010000 = listening.
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields.at(3) == QLatin1String("00010000") && inodes.contains(fields.at(6)))
+            return fields.at(7);
+    }
+    return {};
+}
+
+// Connections made to the socket at path that nobody has taken yet.
+int waitingConnections(const QString &path)
+{
+    int waiting = 0;
+    const QStringList table = QString::fromLatin1(fileContents(QStringLiteral("/proc/net/unix"))).split('\n');
+    for (const QString &line : table) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields.at(7) == path && fields.at(6) == QLatin1String("0"))
+            ++waiting;
+    }
+    return waiting;
+}
+
 } // namespace
 
 class TestWindowManagers : public QObject
@@ -107,6 +146,7 @@ private Q_SLOTS:
     void zoomedFrameIsNotWrittenBack();
     void startLeavesTheSettingsAlone_data();
     void startLeavesTheSettingsAlone();
+    void launchWhileTheLastCopyQuitsShowsAPanel();
 };
 
 void TestWindowManagers::initTestCase()
@@ -343,6 +383,54 @@ void TestWindowManagers::startLeavesTheSettingsAlone()
     QCOMPARE(program.exitCode(), 0);
 
     QCOMPARE(QString::fromUtf8(fileContents(settings)), QString::fromUtf8(before));
+}
+
+void TestWindowManagers::launchWhileTheLastCopyQuitsShowsAPanel()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess last;
+    QProcess next;
+    const auto stopAll = qScopeGuard([&] {
+        for (QProcess *process : {&last, &next}) {
+            if (process->state() != QProcess::NotRunning) {
+                ::kill(pid_t(process->processId()), SIGCONT);
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    });
+    last.setProcessEnvironment(programEnvironment(home));
+    last.start(QStringLiteral(VUZO_PROGRAM), {});
+    QVERIFY(last.waitForStarted());
+    QVERIFY(waitForPanels(last, 1, 60'000));
+    const QString socket = listeningSocketOf(last.processId());
+    QVERIFY2(!socket.isEmpty(), "the running copy listens on no socket");
+
+    // The running copy stops answering, as while it quits; the next launch
+    // asks it for its panel meanwhile.
+    QVERIFY(::kill(pid_t(last.processId()), SIGSTOP) == 0);
+    next.setProcessEnvironment(programEnvironment(home));
+    next.setProcessChannelMode(QProcess::SeparateChannels);
+    next.start(QStringLiteral(VUZO_PROGRAM), {});
+    QVERIFY(next.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(waitingConnections(socket) > 0 || next.state() != QProcess::Running, 60'000);
+    QCOMPARE(next.state(), QProcess::Running);
+
+    // Now it quits.
+    QVERIFY(::kill(pid_t(last.processId()), SIGTERM) == 0);
+    QVERIFY(::kill(pid_t(last.processId()), SIGCONT) == 0);
+    QVERIFY(last.waitForFinished(20'000));
+    QCOMPARE(last.exitCode(), 0);
+
+    // The launch ends with its own panel on screen.
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(next).size() == 1 || next.state() != QProcess::Running, 60'000);
+    if (next.state() != QProcess::Running)
+        QFAIL(next.readAllStandardError().constData());
+    QVERIFY(keepsShowing(next, visibleWindowsOf(next), 500));
+    next.terminate();
+    QVERIFY(next.waitForFinished(10'000));
+    QCOMPARE(next.exitCode(), 0);
 }
 
 QTEST_MAIN(TestWindowManagers)
