@@ -441,11 +441,10 @@ private Q_SLOTS:
         QCOMPARE(activation.count(), 1);
     }
 
-    void zoomIndicatorButtonsAndDismissal()
+    void zoomIndicatorButtonsAndPlace()
     {
         QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
         QSignalSpy resets(root(), SIGNAL(resetScaleRequested()));
-        QSignalSpy activation(root(), SIGNAL(activationRequested()));
         m_model->showZoom(0.5);
         settle();
         QVERIFY(isShown(item("zoomIndicator")));
@@ -463,10 +462,41 @@ private Q_SLOTS:
         const QPointF topLeft = item("zoomIndicator")->mapToScene(QPointF(0, 0));
         QVERIFY(topLeft.y() >= 52 - 1);
         QVERIFY(topLeft.x() + item("zoomIndicator")->width() <= m_view->width() - 12 + 1);
-        // A click beside it closes it and reaches nothing beneath.
+    }
+
+    // The badge is no modal card: while it shows, a click beside it does what
+    // it would do without it, the badge stays for its own time, and its own
+    // buttons still work.
+    void zoomIndicatorLeavesTheWindowUsable_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("normal look") << false;
+        QTest::newRow("transparent look") << true;
+    }
+    void zoomIndicatorLeavesTheWindowUsable()
+    {
+        QFETCH(bool, transparent);
+        m_model->setStudyTransparencyEnabled(transparent);
+        QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
+        QSignalSpy activation(root(), SIGNAL(activationRequested()));
+        m_model->showZoom(1.2);
+        QTRY_COMPARE(item("zoomModal")->property("presence").toReal(), 1.0);
+        QVERIFY(isShown(item("zoomIndicator")));
+
+        click(item("autoHideSwitch"));
+        QVERIFY(m_model->property("hoverAutoHideEnabled").toBool());
+        click(item("transparencyToggle"));
+        QCOMPARE(m_model->studyTransparencyEnabled(), !transparent);
+        // With the screen's own view out of the way, a click reaches the background.
+        item("HomeViewSlot")->setVisible(false);
         click(QPoint(40, m_view->height() - 40));
-        QVERIFY(!m_model->property("zoomFeedback").isValid());
-        QCOMPARE(activation.count(), 0);
+        QCOMPARE(activation.count(), 1);
+
+        QVERIFY(m_model->property("zoomFeedback").isValid());
+        QVERIFY(isShown(item("zoomIndicator")));
+        click(item("zoomOutButton"));
+        QCOMPARE(steps.count(), 1);
+        QCOMPARE(steps.at(0).at(0).toDouble(), -0.05);
     }
 
     void screensSwitchAndKeepHomeAndHistory()
