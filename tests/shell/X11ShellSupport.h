@@ -19,10 +19,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace X11ShellSupport {
@@ -265,6 +268,38 @@ inline QProcessEnvironment programEnvironment(const QTemporaryDir &home)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     return environment;
 }
+
+// The copies of the program a test launches: whatever fails, none outlives
+// the test (one the test has stopped is woken to be ended).
+class ProgramCopies
+{
+public:
+    ProgramCopies() = default;
+    ProgramCopies(const ProgramCopies &) = delete;
+    ProgramCopies &operator=(const ProgramCopies &) = delete;
+    ~ProgramCopies()
+    {
+        for (const auto &copy : m_copies) {
+            if (copy->state() == QProcess::NotRunning)
+                continue;
+            ::kill(pid_t(copy->processId()), SIGCONT);
+            copy->kill();
+            copy->waitForFinished(5000);
+        }
+    }
+
+    // A new copy in that environment, starting.
+    QProcess &launch(const QProcessEnvironment &environment)
+    {
+        QProcess &copy = *m_copies.emplace_back(std::make_unique<QProcess>());
+        copy.setProcessEnvironment(environment);
+        copy.start(QStringLiteral(VUZO_PROGRAM), {});
+        return copy;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_copies;
+};
 
 // Waits until the copy shows `count` panels. The look that finds them is the
 // one that decides: a second look at the end could meet a panel that is

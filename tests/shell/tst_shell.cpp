@@ -42,8 +42,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
-#include <csignal>
-#include <sys/types.h>
 
 // The views' QML module, as the program links it.
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
@@ -803,19 +801,8 @@ void TestShell::launchBesideACopyThatNeverAnswersSaysSo()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcess stuck;
-    QProcess next;
-    const auto stopAll = qScopeGuard([&] {
-        for (QProcess *process : {&stuck, &next}) {
-            if (process->state() != QProcess::NotRunning) {
-                ::kill(pid_t(process->processId()), SIGCONT);
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-    });
-    stuck.setProcessEnvironment(programEnvironment(home));
-    stuck.start(QStringLiteral(VUZO_PROGRAM), {});
+    ProgramCopies copies;
+    QProcess &stuck = copies.launch(programEnvironment(home));
     QVERIFY(stuck.waitForStarted());
     QVERIFY(waitForPanels(stuck, 1, 60'000));
     // The running copy holds on and never answers.
@@ -824,8 +811,7 @@ void TestShell::launchBesideACopyThatNeverAnswersSaysSo()
     // A launch beside it gives up in the end and says so, in a dialog the
     // user can read in the program's language, not only in a line on a
     // terminal nobody sees.
-    next.setProcessEnvironment(programEnvironment(home));
-    next.start(QStringLiteral(VUZO_PROGRAM), {});
+    QProcess &next = copies.launch(programEnvironment(home));
     QVERIFY(next.waitForStarted());
     QStringList dialogs;
     QTRY_VERIFY_WITH_TIMEOUT(!(dialogs = visibleWindowsOf(next, "澜舟题阁", 1)).isEmpty()

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
@@ -361,17 +360,10 @@ void TestWindowManagers::startLeavesTheSettingsAlone()
     const QByteArray before = fileContents(settings);
     QVERIFY(!before.isEmpty());
 
-    QProcess program;
-    const auto stop = qScopeGuard([&] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    });
+    ProgramCopies copies;
     QProcessEnvironment environment = programEnvironment(home);
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scaleFactor));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    QProcess &program = copies.launch(environment);
     QVERIFY(program.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(program, 1, 60'000, &panels));
@@ -389,19 +381,8 @@ void TestWindowManagers::launchWhileTheLastCopyQuitsShowsAPanel()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcess last;
-    QProcess next;
-    const auto stopAll = qScopeGuard([&] {
-        for (QProcess *process : {&last, &next}) {
-            if (process->state() != QProcess::NotRunning) {
-                ::kill(pid_t(process->processId()), SIGCONT);
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-    });
-    last.setProcessEnvironment(programEnvironment(home));
-    last.start(QStringLiteral(VUZO_PROGRAM), {});
+    ProgramCopies copies;
+    QProcess &last = copies.launch(programEnvironment(home));
     QVERIFY(last.waitForStarted());
     QVERIFY(waitForPanels(last, 1, 60'000));
     const QString socket = listeningSocketOf(last.processId());
@@ -410,9 +391,7 @@ void TestWindowManagers::launchWhileTheLastCopyQuitsShowsAPanel()
     // The running copy stops answering, as while it quits; the next launch
     // asks it for its panel meanwhile.
     QVERIFY(::kill(pid_t(last.processId()), SIGSTOP) == 0);
-    next.setProcessEnvironment(programEnvironment(home));
-    next.setProcessChannelMode(QProcess::SeparateChannels);
-    next.start(QStringLiteral(VUZO_PROGRAM), {});
+    QProcess &next = copies.launch(programEnvironment(home));
     QVERIFY(next.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(waitingConnections(socket) > 0 || next.state() != QProcess::Running, 60'000);
     QCOMPARE(next.state(), QProcess::Running);
