@@ -220,6 +220,7 @@ void TestWindowManagers::shownByTheUserStaysUntilThePointerCame_data()
     QTest::newRow("auto-hidden, status menu") << Act::autoHide << Act::statusMenu;
     QTest::newRow("hot key, hot key") << Act::hotKey << Act::hotKey;
     QTest::newRow("hot key, status menu") << Act::hotKey << Act::statusMenu;
+    QTest::newRow("status menu, hot key") << Act::statusMenu << Act::hotKey;
 }
 
 void TestWindowManagers::shownByTheUserStaysUntilThePointerCame()
