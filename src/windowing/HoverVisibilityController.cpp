@@ -96,6 +96,13 @@ void HoverVisibilityController::tick()
         return;
     if (m_state == HoverWindowState::suspended)
         m_state = restingState();
+    // While the desktop still maps the panel (it comes back, or opens), the
+    // countdown waits: a panel taken away half-mapped can come back at the
+    // place the window manager gave it meanwhile, or unknown to XWayland.
+    if (m_state == HoverWindowState::visible && m_panel->isBeingMapped()) {
+        m_hideCandidateSince.reset();
+        return;
+    }
 
     const PointerSource::Reading reading = m_env.pointer ? m_env.pointer->read() : PointerSource::Reading{};
     if (reading.elsewhere) {

@@ -57,6 +57,9 @@ PanelWindow::PanelWindow(const QRectF &frame, const HoverSettings &settings)
     setFormat(surfaceFormat);
     setColor(Qt::transparent);
     setFrame(frame);
+    // The first showing maps a new window too: where the window manager puts
+    // it meanwhile (or where Qt first believes it is) is not the panel's place.
+    m_returnPlace = geometry().topLeft();
 
     m_scaledContent = new ScaledContentItem(contentItem());
     m_grips = new WindowResizeItem(contentItem());

@@ -49,6 +49,7 @@ public:
     [[nodiscard]] QRectF frame() const override;
     void setFrame(const QRectF &frame) override;
     [[nodiscard]] bool isVisible() const override;
+    [[nodiscard]] bool isBeingMapped() const override { return m_mapping && isVisible(); }
     [[nodiscard]] bool isMinimized() const override;
     void setIgnoresMouseEvents(bool ignores) override;
     void orderOut() override;

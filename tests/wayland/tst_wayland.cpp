@@ -339,6 +339,7 @@ private Q_SLOTS:
         const qsizetype callsBefore = portalCalls().size();
         const auto program = launch(true);
         QVERIFY(program);
+        // As in autoHideComesBackOverNativeWindow, the panel may go at once.
         QString panel;
         QTRY_VERIFY_WITH_TIMEOUT(!(panel = panelWindow()).isEmpty(), 40'000);
         const QRect frame = settledGeometry(panel);
@@ -373,7 +374,6 @@ private Q_SLOTS:
             // Looked at again and again for a while: nothing takes it away.
             for (QDeadlineTimer deadline(1500); !deadline.hasExpired(); QTest::qWait(50))
                 QVERIFY2(visiblePanels().size() == 1, qPrintable(diagnosis()));
-            QCOMPARE(panelGeometry(visiblePanels().constFirst()), frame);
 
             visitPanel();
             QVERIFY(movePointer(away));

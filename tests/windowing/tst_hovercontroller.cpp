@@ -75,6 +75,7 @@ private Q_SLOTS:
     void unknownPointerNeverHides();
     void pointerOverUnseenWindowHides();
     void returnWatchCoversAutoHiddenPanel();
+    void panelBeingMappedIsNotLeftYet();
     void shownByUserStaysUntilPointerCame_data();
     void shownByUserStaysUntilPointerCame();
     void clockSetBackRestartsCountdown();
@@ -426,6 +427,24 @@ void TestHoverController::pointerOverUnseenWindowHides()
     f.pointer.elsewhere = false;
     f.tickAt(inside);
     QVERIFY(f.panel->shown);
+}
+
+void TestHoverController::panelBeingMappedIsNotLeftYet()
+{
+    Fixture f;
+    f.controller->setEnabled(true);
+    f.panel->mapping = true;
+    for (int i = 0; i < 10; ++i)
+        f.tickAt(tenRight);
+    QVERIFY(f.panel->shown);
+    QVERIFY(!f.controller->hideCandidateSince().has_value());
+    // On screen now: the countdown starts from there.
+    f.panel->mapping = false;
+    f.tickAt(tenRight);
+    f.tickAt(tenRight);
+    QVERIFY(f.panel->shown);
+    f.tickAt(tenRight);
+    QVERIFY(!f.panel->shown);
 }
 
 void TestHoverController::shownByUserStaysUntilPointerCame_data()
