@@ -1,6 +1,7 @@
 #include "AppModelTestSupport.h"
 #include "views/AppModelSingleton.h"
 #include "LoginController.h"
+#include "ViewTestSupport.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -93,6 +94,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<AppModelEnvironment>();
     }
 

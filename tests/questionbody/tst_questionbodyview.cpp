@@ -2,6 +2,7 @@
 // against the fake service: what the user sees and what a click does.
 
 #include "PracticeTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "AppModelSingleton.h"
 #include "ContentEngineSetup.h"
@@ -127,6 +128,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         env = std::make_unique<Environment>();
         env->makeModel();
         engine = new QQmlEngine;

@@ -7,6 +7,7 @@
 #include "MaterialSplitGeometry.h"
 #include "ResultsTestSupport.h"
 #include "Theme.h"
+#include "ViewTestSupport.h"
 
 #include <QApplication>
 #include <QFont>
@@ -208,6 +209,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         env = std::make_unique<Environment>();
         env->makeModel();
     }
