@@ -225,6 +225,52 @@ private Q_SLOTS:
         QCOMPARE(ended.first().first().toInt(), textEditing);
     }
 
+    // The error about a number goes as soon as the user edits either field,
+    // not when the banner closes; the number put in as the screen appears is
+    // no edit, and leaves an error standing.
+    void editingAFieldClearsTheError_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("phone") << QStringLiteral("phoneField");
+        QTest::newRow("code") << QStringLiteral("codeField");
+    }
+
+    void editingAFieldClearsTheError()
+    {
+        QFETCH(QString, field);
+        m_env->defaults->setValue(AppModel::lastSuccessfulLoginMobileKey, QStringLiteral("13700137"));
+        AppModel &model = m_env->makeModel();
+        const QString expired = QStringLiteral("登录已失效，请重新登录");
+        model.setProperty("errorMessage", expired);
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        AppModelSingleton::install(m_view->engine(), &model);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(960, 668);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/Vuzo/RootView.qml")));
+        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        const auto banner = [this] {
+            QQuickItem *text = findVisual(m_view->rootObject(), QStringLiteral("bannerText"));
+            return text && text->isVisible() ? text->property("text").toString() : QString();
+        };
+        QTRY_VERIFY(item("phoneField"));
+        QCOMPARE(item("phoneField")->property("text").toString(), QStringLiteral("13700137"));
+        QTRY_COMPARE(banner(), expired);
+
+        click(item("codeButton"));
+        QTRY_COMPARE(banner(), QStringLiteral("请输入正确的 11 位手机号"));
+        QQuickItem *edited = item(qPrintable(field));
+        click(edited);
+        QTRY_VERIFY(edited->hasActiveFocus());
+        typeText(QStringLiteral("1"));
+        QTRY_COMPARE(banner(), QString());
+        QVERIFY(!model.errorMessage().has_value());
+        QCOMPARE(edited->property("text").toString(), field == QLatin1String("phoneField") ? QStringLiteral("137001371")
+                                                                                        : QStringLiteral("1"));
+    }
+
     void getCodeButton()
     {
         AppModel &model = m_env->makeModel();
