@@ -65,20 +65,21 @@ private:
         for (const QChar c : text)
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
-    // False (with the failure recorded) when the view did not come up.
-    bool show(AppModel &model)
+    // False (with the failure recorded) when the view did not come up. The
+    // login screen alone, or in the root view (under its header and banner).
+    bool show(AppModel &model, bool inRootView = false)
     {
-        showView(model);
+        showView(model, inRootView);
         return !QTest::currentTestFailed();
     }
-    void showView(AppModel &model)
+    void showView(AppModel &model, bool inRootView)
     {
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
         AppModelSingleton::install(m_view->engine(), &model);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(960, 620);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/Vuzo/LoginView.qml")));
+        m_view->resize(960, inRootView ? 668 : 620);
+        m_view->setSource(QUrl(inRootView ? QStringLiteral("qrc:/Vuzo/RootView.qml") : QStringLiteral("qrc:/Vuzo/LoginView.qml")));
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -194,15 +195,7 @@ private Q_SLOTS:
     void signingInEndsTheEditingPause()
     {
         AppModel &model = m_env->makeModel();
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        AppModelSingleton::install(m_view->engine(), &model);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(960, 668);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/Vuzo/RootView.qml")));
-        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(show(model, true));
         QCOMPARE(model.screen(), AppScreen::login);
         QSignalSpy began(m_view->rootObject(), SIGNAL(interactionBegan(int)));
         QSignalSpy ended(m_view->rootObject(), SIGNAL(interactionEnded(int)));
@@ -242,15 +235,7 @@ private Q_SLOTS:
         AppModel &model = m_env->makeModel();
         const QString expired = QStringLiteral("登录已失效，请重新登录");
         model.setProperty("errorMessage", expired);
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        AppModelSingleton::install(m_view->engine(), &model);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(960, 668);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/Vuzo/RootView.qml")));
-        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(show(model, true));
         const auto banner = [this] {
             QQuickItem *text = findVisual(m_view->rootObject(), QStringLiteral("bannerText"));
             return text && text->isVisible() ? text->property("text").toString() : QString();
