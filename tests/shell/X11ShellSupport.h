@@ -269,6 +269,17 @@ inline QProcessEnvironment programEnvironment(const QTemporaryDir &home)
     return environment;
 }
 
+// Starts a copy of the program. Its output is passed on as the test's own,
+// where a warning from the program's QML fails the test; with another
+// channel mode (a copy that shows no panel) the test reads it instead.
+inline void startProgram(QProcess &program, const QProcessEnvironment &environment,
+                         QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
+{
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(channels);
+    program.start(QStringLiteral(VUZO_PROGRAM), {});
+}
+
 // The copies of the program a test launches: whatever fails, none outlives
 // the test (one the test has stopped is woken to be ended).
 class ProgramCopies
@@ -288,12 +299,12 @@ public:
         }
     }
 
-    // A new copy in that environment, starting.
-    QProcess &launch(const QProcessEnvironment &environment)
+    // A new copy in that environment, starting (see startProgram).
+    QProcess &launch(const QProcessEnvironment &environment,
+                     QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         QProcess &copy = *m_copies.emplace_back(std::make_unique<QProcess>());
-        copy.setProcessEnvironment(environment);
-        copy.start(QStringLiteral(VUZO_PROGRAM), {});
+        startProgram(copy, environment, channels);
         return copy;
     }
 

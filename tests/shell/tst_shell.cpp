@@ -2,6 +2,7 @@
 // its panel, the hot key, auto-hide and the zoom keys, driven from outside
 // with xdotool as a user would.
 #include "X11ShellSupport.h"
+#include "ViewTestSupport.h"
 #include "shell/AppDelegate.h"
 #include "platform/ApplicationIdentity.h"
 #include "platform/UserDefaults.h"
@@ -150,6 +151,7 @@ class TestShell : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void launchOpensPanelNearPointer();
     void closeHidesToStatusItemAndShowsAgain();
     void closeWithoutTrayMinimises();
@@ -179,6 +181,11 @@ void TestShell::initTestCase()
     QVERIFY2(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) == 0, "xdotool is missing");
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QVERIFY2(screen.width() >= 1280 && screen.height() >= 800, "the X screen is too small");
+}
+
+void TestShell::init()
+{
+    ViewTest::failOnQmlWarnings();
 }
 
 void TestShell::launchOpensPanelNearPointer()
@@ -701,8 +708,7 @@ void TestShell::programStartsAndStopsOnSignal()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(program, environment);
     QVERIFY(program.waitForStarted());
 
     // The panel shows up as a visible window named after the program.
@@ -753,8 +759,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
             }
         }
     });
-    first.setProcessEnvironment(programEnvironment(home));
-    first.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(first, programEnvironment(home));
     QVERIFY(first.waitForStarted());
     QVERIFY(waitForPanels(first, 1, 60'000));
 
@@ -767,8 +772,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY(waitForPanels(first, 0, 20'000));
 
     // The second launch hands over and ends; the first shows its panel.
-    second.setProcessEnvironment(programEnvironment(home));
-    second.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(second, programEnvironment(home));
     QVERIFY(second.waitForStarted());
     const bool ended = second.waitForFinished(60'000);
     if (!ended)
@@ -787,8 +791,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY2(kept.contains(QStringLiteral("main_ui_scale")) && kept.contains(QStringLiteral("1.05")), qPrintable(kept));
 
     // With the first copy gone, a launch starts normally again.
-    third.setProcessEnvironment(programEnvironment(home));
-    third.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(third, programEnvironment(home));
     QVERIFY(third.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(third, 1, 60'000, &panels));
@@ -811,7 +814,7 @@ void TestShell::launchBesideACopyThatNeverAnswersSaysSo()
     // A launch beside it gives up in the end and says so, in a dialog the
     // user can read in the program's language, not only in a line on a
     // terminal nobody sees.
-    QProcess &next = copies.launch(programEnvironment(home));
+    QProcess &next = copies.launch(programEnvironment(home), QProcess::ForwardedOutputChannel);
     QVERIFY(next.waitForStarted());
     QStringList dialogs;
     QTRY_VERIFY_WITH_TIMEOUT(!(dialogs = visibleWindowsOf(next, "澜舟题阁", 1)).isEmpty()
@@ -905,8 +908,7 @@ void TestShell::launchMapsThePanelOnce()
             program.waitForFinished(5000);
         }
     });
-    program.setProcessEnvironment(programEnvironment(home));
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(program, programEnvironment(home));
     QVERIFY(program.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(program, 1, 60'000, &panels));

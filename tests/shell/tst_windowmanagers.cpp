@@ -4,6 +4,7 @@
 // user does must come out the same under all of them. Driven from outside
 // with xdotool, as a user would.
 #include "X11ShellSupport.h"
+#include "ViewTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "windowing/HoverVisibilityController.h"
 #include "windowing/MainPanelController.h"
@@ -138,6 +139,7 @@ class TestWindowManagers : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void shownByTheUserStaysUntilThePointerCame_data();
     void shownByTheUserStaysUntilThePointerCame();
@@ -165,6 +167,11 @@ void TestWindowManagers::initTestCase()
     QVERIFY2(m_windowManager.waitForStarted(), qPrintable(windowManager + QStringLiteral(" is missing")));
     QTRY_VERIFY_WITH_TIMEOUT(windowManagerIsRunning() || m_windowManager.state() != QProcess::Running, 20'000);
     QVERIFY2(m_windowManager.state() == QProcess::Running, qPrintable(windowManager + QStringLiteral(" ended")));
+}
+
+void TestWindowManagers::init()
+{
+    ViewTest::failOnQmlWarnings();
 }
 
 void TestWindowManagers::cleanupTestCase()
@@ -405,8 +412,7 @@ void TestWindowManagers::launchWhileTheLastCopyQuitsShowsAPanel()
 
     // The launch ends with its own panel on screen.
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(next).size() == 1 || next.state() != QProcess::Running, 60'000);
-    if (next.state() != QProcess::Running)
-        QFAIL(next.readAllStandardError().constData());
+    QVERIFY2(next.state() == QProcess::Running, "the launch ended (its output is above)");
     QVERIFY(keepsShowing(next, visibleWindowsOf(next), 500));
     next.terminate();
     QVERIFY(next.waitForFinished(10'000));
