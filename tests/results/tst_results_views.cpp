@@ -297,6 +297,43 @@ private Q_SLOTS:
         QCOMPARE(model().screen(), AppScreen::report);
     }
 
+    // The answer card's circles take the pointer at once: the current one's
+    // ring turns to its hovered colour as the pointer arrives, and back as
+    // it leaves, with no cross-fade.
+    void navigatorRingFollowsThePointerAtOnce()
+    {
+        model().setStudyTransparencyEnabled(true);
+        QVERIFY(showScreen(QStringLiteral("analysis")));
+        QQuickItem *handle = item("answerCardHandle");
+        click(handle);
+        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        QQuickItem *circle = item("navigatorCircle1");
+        QVERIFY(circle);
+        QQuickItem *ringItem = find(circle, QStringLiteral("answerRing"));
+        QVERIFY(ringItem);
+        QObject *ring = ringItem->property("border").value<QObject *>();
+        const auto ringColour = [ring] { return ring->property("color").value<QColor>().rgba(); };
+        const auto expected = [](bool hovering) {
+            AnswerStatusCircleStyle style;
+            style.setStatus(AnswerStatusCircleStyle::Incorrect);
+            style.setIsCurrent(true);
+            style.setTransparent(true);
+            style.setHovering(hovering);
+            return style.outlineColor().rgba();
+        };
+        QVERIFY(expected(true) != expected(false));
+        const QPoint away = circle->mapToScene(QPointF(-60, circle->height() / 2)).toPoint();
+        QTest::mouseMove(view.get(), away);
+        QTRY_COMPARE(ringColour(), expected(false));
+
+        QTest::mouseMove(view.get(), circle->mapToScene(QPointF(18, 18)).toPoint());
+        QTRY_VERIFY(circle->property("hovering").toBool());
+        QCOMPARE(ringColour(), expected(true));
+        QTest::mouseMove(view.get(), away);
+        QTRY_VERIFY(!circle->property("hovering").toBool());
+        QCOMPARE(ringColour(), expected(false));
+    }
+
     // Over the stem a sideways drag selects its text and keeps the question,
     // while the same drag elsewhere on the pane turns it; a sideways wheel
     // turn over the stem reaches the screen's paging.
