@@ -59,6 +59,22 @@ QList<int> changedRows(const QSignalSpy &spy)
     return rows;
 }
 
+// A set by question: its material id, "-" for none, "intro" for a section introduction.
+QList<Question> setOfKinds(const QStringList &kinds)
+{
+    QList<Question> set;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString id = QString::number(i);
+        if (kinds.at(i) == QLatin1String("intro"))
+            set.append(intro(id));
+        else if (kinds.at(i) == QLatin1String("-"))
+            set.append(make(id, QuestionType::single, QStringLiteral("A")));
+        else
+            set.append(inMaterial(id, kinds.at(i)));
+    }
+    return set;
+}
+
 } // namespace
 
 class TestQuestionBodyState : public QObject
@@ -364,16 +380,7 @@ private Q_SLOTS:
         QFETCH(qint64, current);
         QFETCH(QString, material);
         QFETCH(QList<qint64>, pages);
-        QList<Question> set;
-        for (int i = 0; i < materials.size(); ++i) {
-            const QString id = QString::number(i);
-            if (materials.at(i) == QLatin1String("intro"))
-                set.append(intro(id));
-            else if (materials.at(i) == QLatin1String("-"))
-                set.append(make(id, QuestionType::single, QStringLiteral("A")));
-            else
-                set.append(inMaterial(id, materials.at(i)));
-        }
+        const QList<Question> set = setOfKinds(materials);
         QCOMPARE(MaterialPageWindow::visibleQuestionIndices(set, current, material), pages);
     }
 
@@ -398,16 +405,7 @@ private Q_SLOTS:
         QFETCH(QStringList, materials);
         QFETCH(qint64, current);
         QFETCH(qint64, front);
-        QList<Question> set;
-        for (int i = 0; i < materials.size(); ++i) {
-            const QString id = QString::number(i);
-            if (materials.at(i) == QLatin1String("intro"))
-                set.append(intro(id));
-            else if (materials.at(i) == QLatin1String("-"))
-                set.append(make(id, QuestionType::single, QStringLiteral("A")));
-            else
-                set.append(inMaterial(id, materials.at(i)));
-        }
+        const QList<Question> set = setOfKinds(materials);
         QCOMPARE(MaterialPageWindow::frontQuestionIndex(set, current, QStringLiteral("m")), front);
     }
 
