@@ -196,8 +196,8 @@ private Q_SLOTS:
         // The header's controls that wear the look, as drawn.
         const QList<std::pair<const char *, const char *>> controls{
             {"transparencyTitle", "color"}, {"transparencyIcon", "color"}, {"sliderFill", "color"},
-            {"sliderThumb", "color"},       {"closeButton", "opacity"},    {"minimizeButton", "opacity"},
-            {"maximizeButton", "opacity"}};
+            {"sliderThumb", "color"},       {"autoHideKnob", "color"},     {"closeButton", "opacity"},
+            {"minimizeButton", "opacity"},  {"maximizeButton", "opacity"}};
         const auto controlsNow = [&] {
             QStringList values;
             for (const auto &[name, property] : controls) {
