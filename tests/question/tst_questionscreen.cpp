@@ -7,6 +7,7 @@
 #include "app/TransparentAppearanceScale.h"
 #include "app/TransparentInkPalette.h"
 #include "platform/gui/KeyEventAdapter.h"
+#include "ViewTestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -330,6 +331,7 @@ Window {
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<ModelTestEnvironment>();
         m_env->storeToken();
         m_env->model = std::make_unique<AppModel>(*m_env->client, *m_env->defaults, m_env->clock);

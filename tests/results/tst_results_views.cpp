@@ -9,6 +9,7 @@
 #include "ViewTestSupport.h"
 #include "Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QQmlComponent>
@@ -219,6 +220,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         env = std::make_unique<Environment>();
         env->makeModel();
     }
@@ -736,6 +738,83 @@ private Q_SLOTS:
         QTRY_VERIFY(!findShown(root(), QStringLiteral("historyRow_r0")));
         QVERIFY(findShown(root(), QStringLiteral("historyRow_r2")));
         QCOMPARE(model().noticeMessage().value_or(QString()), QStringLiteral("删除成功"));
+    }
+
+    // Each tab, pressed by the pointer or by a screen reader's press action,
+    // asks the service for its own kind of record from the first page and
+    // shows that list in place of the other.
+    void historyTabsSwitchTheList_data()
+    {
+        QTest::addColumn<bool>("byPressAction");
+        QTest::newRow("pointer") << false;
+        QTest::newRow("press action") << true;
+    }
+
+    void historyTabsSwitchTheList()
+    {
+        QFETCH(bool, byPressAction);
+        // The fake service's own records of this bank: practice sets and one past paper.
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+
+        const auto press = [&](const char *tab) {
+            QQuickItem *button = item(tab);
+            QVERIFY(button);
+            if (!byPressAction) {
+                click(button);
+                return;
+            }
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            QCOMPARE(accessible->role(), QAccessible::PageTab);
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        // The list of the tab in front, and the row of a record shown in it.
+        const auto shownList = [this] {
+            QQuickItem *practice = item("practiceList");
+            return practice->opacity() == 1 ? practice : item("paperList");
+        };
+        const auto tabSelected = [this](const char *tab) {
+            return QAccessible::queryAccessibleInterface(item(tab))->state().selected;
+        };
+        // The list requests from the index-th on, as "type T, page P".
+        const auto requestsFrom = [this](qsizetype first) {
+            QStringList seen;
+            const QList<FakeRequest> all = env->service.requests(listPath);
+            for (qsizetype i = first; i < all.size(); ++i) {
+                const QJsonObject body = all.at(i).json.toObject();
+                seen.append(QStringLiteral("type %1, page %2")
+                                .arg(body.value(QStringLiteral("examType")).toInt())
+                                .arg(body.value(QStringLiteral("current")).toInt()));
+            }
+            return seen;
+        };
+
+        QCOMPARE(requestsFrom(0).value(0), QStringLiteral("type 1, page 1"));
+        QTRY_VERIFY(find(shownList(), QStringLiteral("historyRow_hs101-01")));
+        QVERIFY(!find(shownList(), QStringLiteral("historyRow_hs101-paper")));
+
+        qsizetype before = env->service.requests(listPath).size();
+        press("historyTab2");
+        QTRY_COMPARE(requestsFrom(before).value(0), QStringLiteral("type 2, page 1"));
+        settle();
+        QTRY_COMPARE(shownList()->objectName(), QStringLiteral("paperList"));
+        QTRY_VERIFY(find(shownList(), QStringLiteral("historyRow_hs101-paper")));
+        QVERIFY(!find(shownList(), QStringLiteral("historyRow_hs101-01")));
+        QVERIFY(tabSelected("historyTab2"));
+        QVERIFY(!tabSelected("historyTab1"));
+        QVERIFY2(!requestsFrom(before).join(u',').contains(QLatin1String("type 1")), qPrintable(requestsFrom(before).join(u',')));
+
+        // Back to the first tab: loaded afresh, even though it was loaded before.
+        before = env->service.requests(listPath).size();
+        press("historyTab1");
+        QTRY_COMPARE(requestsFrom(before).value(0), QStringLiteral("type 1, page 1"));
+        settle();
+        QTRY_COMPARE(shownList()->objectName(), QStringLiteral("practiceList"));
+        QVERIFY(find(shownList(), QStringLiteral("historyRow_hs101-01")));
+        QVERIFY(tabSelected("historyTab1"));
     }
 
     // A first page that fills the list pushes "加载更多" out of view: no

@@ -23,7 +23,7 @@ import Vuzo
 // page: the one a move by one shows.
 Item {
     id: view
-    property QtObject controller
+    property QuestionScreenController controller
     property string materialId: controller ? controller.currentMaterialId : ""
     property string materialTitle: controller ? controller.currentMaterialTitle : ""
     property string materialContent: controller ? controller.currentMaterialContent : ""
@@ -41,7 +41,7 @@ Item {
     function currentContentShown() {
         for (let i = 0; i < pageRepeater.count; ++i) {
             const page = pageRepeater.itemAt(i);
-            if (page && page.isCurrent && page.contentShown)
+            if (page && page.isCurrent && page.contentShown) // qmllint disable missing-property
                 return true;
         }
         return false;

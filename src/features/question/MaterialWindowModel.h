@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 // The materials whose views the question screen keeps mounted, one row per
 // material (its trimmed id, title and text). A move of the current question
@@ -12,6 +13,7 @@
 class MaterialWindowModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role { MaterialIdRole = Qt::UserRole + 1, MaterialTitleRole, MaterialContentRole };

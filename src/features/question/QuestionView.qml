@@ -69,12 +69,12 @@ Item {
         let shownBefore = false;
         for (let i = 0; i < pages.count; ++i) {
             const page = pages.itemAt(i);
-            if (page && page.isCurrent && page.contentShown)
+            if (page && page.isCurrent && page.contentShown) // qmllint disable missing-property
                 shownBefore = true;
         }
         for (let i = 0; i < materialViews.count; ++i) {
             const slot = materialViews.itemAt(i);
-            if (slot && slot.isCurrent && slot.view.currentContentShown())
+            if (slot && slot.isCurrent && slot.view.currentContentShown()) // qmllint disable missing-property
                 shownBefore = true;
         }
         if (shownBefore) {
