@@ -5,6 +5,7 @@
 #include "SceneSettling.h"
 #include "PurchaseWebBridge.h"
 #include "PurchaseWebProfile.h"
+#include "ViewTestSupport.h"
 #include "platform/ProgramLanguage.h"
 
 #include <QApplication>
@@ -324,6 +325,7 @@ private Q_SLOTS:
 
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<AppModelEnvironment>();
         m_token = m_env->storeToken(QStringLiteral("13800138000"));
         m_engine = std::make_unique<QQmlEngine>();
