@@ -1226,8 +1226,10 @@ private Q_SLOTS:
         QQuickItem *rule = item("analysisNavigatorRule");
         QVERIFY(body && rule);
 
+        QVERIFY(still()); // the split's and the page's moves and fades
         const QImage withPanel = view->grabWindow();
         body->setVisible(false);
+        QVERIFY(still());
         const QImage without = view->grabWindow();
         body->setVisible(true);
         // Beside the area: the rule and 40 pt of the navigator; above it the
