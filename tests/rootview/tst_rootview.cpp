@@ -558,6 +558,9 @@ private Q_SLOTS:
         m_model->setStudyTransparencyEnabled(transparent);
         QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
         QSignalSpy activation(root(), SIGNAL(activationRequested()));
+        // The badge's own countdown stays out of the way, however slow the
+        // machine: what is checked is that the clicks beside it leave it.
+        state()->setZoomDismissMs(60'000);
         m_model->showZoom(1.2);
         QTRY_COMPARE(item("zoomModal")->property("presence").toReal(), 1.0);
         QVERIFY(isShown(item("zoomIndicator")));
