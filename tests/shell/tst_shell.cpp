@@ -562,7 +562,11 @@ void TestShell::windowManagerResizeFollowsLiveResizeRules()
     shell.delegate->panelController()->toggleMaximize();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_COMPARE(panel->geometry(), area);
-    QTRY_COMPARE(windowManager.geometry(panel), area); // our own frame reaches the server first
+    // Our own frame reaches the server and comes back to the panel first: Qt
+    // takes two configures still queued as the later one alone, and a lone
+    // size other than the one asked for is the window manager's answer to it.
+    QTRY_COMPARE(windowManager.geometry(panel), area);
+    QTRY_COMPARE(panel->contentItem()->size(), QSizeF(area.size()));
     windowManager.resize(panel, 700, 650);
     QTRY_VERIFY(panel->isInWindowManagerResize()); // the window manager's resize has come
     QTRY_COMPARE(panel->geometry(), area);
@@ -571,6 +575,7 @@ void TestShell::windowManagerResizeFollowsLiveResizeRules()
     shell.delegate->panelController()->toggleMaximize();
     QTRY_COMPARE(panel->geometry().size(), larger);
     QTRY_COMPARE(windowManager.geometry(panel).size(), larger);
+    QTRY_COMPARE(panel->contentItem()->size(), QSizeF(larger));
 
     // While a PDF export runs the size does not change either.
     model->setExporting(true);
