@@ -900,6 +900,45 @@ private Q_SLOTS:
         QCOMPARE(ids, onService.mid(0, ids.size()));
     }
 
+    // "完成" gives the list the deletion bar's height back. A "加载更多" that
+    // this brings into view loads the next page, and that load does not run
+    // inside the bar's own change (a binding loop on the bar's visibility).
+    void leavingEditModeLoadsTheFooterItUncovers()
+    {
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        for (int i = 1; i <= 15; ++i)
+            env->service.addHistoryLog(QJsonObject{{QStringLiteral("id"), QStringLiteral("older-%1").arg(i)},
+                                                   {QStringLiteral("examBankId"), QStringLiteral("101")},
+                                                   {QStringLiteral("examName"), QStringLiteral("练习 %1").arg(i)},
+                                                   {QStringLiteral("beginHoursAgo"), 1000 + i}});
+        const auto shownCount = [this] {
+            return model().practiceHistory()->page(PracticeHistoryTab::practice).records.size();
+        };
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        QCOMPARE(shownCount(), 10);
+
+        click(item("historyEdit"));
+        QTRY_VERIFY(item("deletionBar")->isVisible());
+        const qreal barHeight = item("deletionBar")->height();
+        QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
+        QVERIFY(tab);
+        // The list placed so that the footer's top lies half the bar's
+        // height below its visible end.
+        QQuickItem *list = item("practiceList");
+        auto *footer = list->property("footerItem").value<QQuickItem *>();
+        QVERIFY(footer);
+        list->setProperty("contentY", footer->y() - list->height() - barHeight / 2);
+        QTRY_VERIFY(!tab->property("footerInView").toBool());
+        QCOMPARE(shownCount(), 10);
+
+        click(item("historyEdit"));
+        QTRY_VERIFY(!item("deletionBar")->isVisible());
+        QTRY_VERIFY(tab->property("footerInView").toBool());
+        QTRY_COMPARE(shownCount(), 20);
+    }
+
     // A deletion that fails and then succeeds on a second try ends with the
     // success in the banner, not the failure: the newest message wins.
     void bannerShowsTheRetrysSuccess()
