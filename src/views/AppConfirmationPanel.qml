@@ -1,10 +1,10 @@
 import QtQuick
 import Vuzo
-import QtQuick.Controls
 
 // The standard yes/no card: a title, a message and two buttons. Escape
 // cancels, Return confirms unless the confirmation is one that a stray
-// Return must not set off. It never dismisses itself.
+// Return must not set off (a button that has the keyboard focus takes
+// Return itself). It never dismisses itself.
 FocusScope {
     id: panel
     property string title
@@ -64,14 +64,14 @@ FocusScope {
         Row {
             anchors.right: parent.right
             spacing: Theme.spacingL
-            Button {
+            PushButton {
+                objectName: "confirmationCancel"
                 text: "取消"
-                font.pixelSize: Theme.fontBody
                 onClicked: panel.cancelled()
             }
-            Button {
+            PushButton {
+                objectName: "confirmationConfirm"
                 text: panel.confirmTitle
-                font.pixelSize: Theme.fontBody
                 highlighted: true
                 onClicked: panel.confirmed()
             }

@@ -10,6 +10,11 @@ import Qt5Compat.GraphicalEffects
 // its controls, and the window's keys are for the focused item alone. In the
 // transparent look the content under the card is cut out: the content item
 // enables its layer with `cutoutActive` and the effect made by `cutoutEffect`.
+//
+// A presented card takes the keyboard focus (unless `takesFocus` is false)
+// and gives it back to where it was when it goes; Tab and Shift+Tab go round
+// its own controls, and Escape dismisses it as a click beside it does,
+// unless the card takes Escape itself.
 Item {
     id: modal
     anchors.fill: parent
@@ -23,6 +28,7 @@ Item {
     property real bottomInset: 0
     property real rightInset: 0
     property bool dimsBackground: true
+    property bool takesFocus: true
     property Component card
     signal dismissed()
 
@@ -45,9 +51,28 @@ Item {
     // with the edits and state its dismissal dropped.
     onIsPresentedChanged: {
         if (isPresented) {
+            const focused = modal.Window.activeFocusItem;
+            if (focused && !FocusChain.contains(frame, focused))
+                returnFocusTo = focused;
             loader.active = false;
             loader.active = true;
+            if (takesFocus)
+                frame.forceActiveFocus();
+        } else {
+            giveFocusBack();
         }
+    }
+    // Where the focus was before the card took it.
+    property Item returnFocusTo: null
+    function giveFocusBack() {
+        const target = returnFocusTo;
+        returnFocusTo = null;
+        const focused = modal.Window.activeFocusItem;
+        // Unless the user has put it somewhere else meanwhile.
+        const elsewhere = focused && !FocusChain.contains(frame, focused) && focused.activeFocusOnTab;
+        if (!takesFocus || elsewhere || !target || !target.visible || !target.enabled)
+            return;
+        target.forceActiveFocus();
     }
     onPresenceChanged: if (!isPresented && presence === 0) loader.active = false
     Component.onCompleted: loader.active = isPresented
@@ -87,7 +112,7 @@ Item {
         anchors.rightMargin: modal.rightInset
     }
 
-    Item {
+    FocusScope {
         id: frame
         objectName: "modalCard"
         width: loader.width
@@ -102,6 +127,11 @@ Item {
         scale: 0.97 + 0.03 * modal.presence
         // A card on its way out takes no clicks and no keys.
         enabled: modal.isPresented
+
+        // Tab never leaves the card for the screen behind it.
+        Keys.onTabPressed: FocusChain.moveWithin(frame, true)
+        Keys.onBacktabPressed: FocusChain.moveWithin(frame, false)
+        Keys.onEscapePressed: modal.dismissed()
 
         SoftShadow {
             anchors.fill: parent
@@ -140,6 +170,7 @@ Item {
 
         Loader {
             id: loader
+            focus: true
             active: false
             sourceComponent: modal.card
         }

@@ -57,16 +57,14 @@ Item {
                 font.weight: Font.DemiBold
                 color: Theme.appTitle
             }
-            Item {
+            AppControl {
                 objectName: "helpCloseButton"
                 anchors.right: parent.right
                 width: 28
                 height: 28
-                Accessible.role: Accessible.Button
-                Accessible.name: "关闭"
-                Accessible.onPressAction: panel.closeRequested()
+                text: "关闭"
+                onClicked: panel.closeRequested()
                 SymbolIcon { anchors.centerIn: parent; width: 14; height: 14; name: "xmark"; color: Theme.appSecondary }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.closeRequested() }
             }
         }
 

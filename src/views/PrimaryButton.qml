@@ -3,9 +3,8 @@ import Vuzo
 
 // The app's main text button: filled (white on the accent), light (accent
 // on a pale capsule) or transparent (accent text and outline on nothing).
-Item {
+AppControl {
     id: button
-    property string text
     property bool filled: false
     property bool transparent: false
     property real transparentParentOpacity: 1
@@ -13,9 +12,7 @@ Item {
     property bool plain: false
     // A symbol before the text, when given.
     property string symbol
-    readonly property bool hovering: mouse.containsMouse
-    readonly property bool pressed: mouse.pressed
-    signal clicked()
+    readonly property bool hovering: hovered
 
     readonly property color transparentColor: Theme.transparentPrimary(hovering || pressed, transparentParentOpacity, Theme.level)
 
@@ -23,9 +20,8 @@ Item {
     implicitHeight: Math.max(42, content.implicitHeight)
     scale: pressed && !plain ? 0.98 : 1.0
 
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: button.clicked()
+    // The capsule is the hit area: a click in a corner outside it is not the button's.
+    containmentMask: RoundedRectShape { width: button.width; height: button.height; radius: button.height / 2 }
 
     Rectangle {
         id: capsule
@@ -71,13 +67,4 @@ Item {
         }
     }
 
-    // The capsule is the hit area: a click in a corner outside it is not the button's.
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        containmentMask: RoundedRectShape { width: capsule.width; height: capsule.height; radius: capsule.radius }
-        onClicked: button.clicked()
-    }
 }

@@ -13,6 +13,11 @@ Item {
     signal endEditing()
 
     readonly property LoginController controller: form
+    // The screen opens with the caret in the phone field.
+    function takeInitialFocus() {
+        form.placeCaretQuietly();
+        phoneField.forceActiveFocus();
+    }
 
     LoginController {
         id: form
@@ -68,6 +73,8 @@ Item {
             }
         }
         onActiveFocusChanged: Qt.callLater(view.reportFocus)
+        onPressed: form.fieldTouched()
+        onTextEdited: form.fieldTouched()
         Component.onCompleted: text = value
     }
 
