@@ -21,6 +21,8 @@ FocusControl {
     // The ring's corners: a capsule by default.
     property real focusRadius: Math.min(width, height) / 2
     property real focusSpread: 3
+    // The pointer moved over the control.
+    signal pointerMoved()
 
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -34,6 +36,7 @@ FocusControl {
         cursorShape: Qt.PointingHandCursor
         property point pressedAt
         onPressed: (event) => pressedAt = Qt.point(event.x, event.y)
+        onPositionChanged: control.pointerMoved()
         onClicked: (event) => {
             if (control.dragCancelsClick
                     && Math.max(Math.abs(event.x - pressedAt.x), Math.abs(event.y - pressedAt.y)) > Qt.styleHints.startDragDistance)

@@ -81,6 +81,7 @@ Item {
     // answers and pages nothing; the zoom keys still work.
     ModalKeyGuard {
         active: modal.isPresented
+        tabScope: modal.takesFocus ? frame : null
     }
 
     MouseArea {
@@ -128,9 +129,6 @@ Item {
         // A card on its way out takes no clicks and no keys.
         enabled: modal.isPresented
 
-        // Tab never leaves the card for the screen behind it.
-        Keys.onTabPressed: FocusChain.moveWithin(frame, true)
-        Keys.onBacktabPressed: FocusChain.moveWithin(frame, false)
         Keys.onEscapePressed: modal.dismissed()
 
         SoftShadow {
@@ -173,6 +171,8 @@ Item {
             focus: true
             active: false
             sourceComponent: modal.card
+            // The card's own keys (Return, Escape) see what its controls leave.
+            onLoaded: item.focus = true
         }
 
         Rectangle {

@@ -94,3 +94,33 @@ bool FocusChain::focusFirst(QQuickItem *within)
     target->forceActiveFocus(Qt::OtherFocusReason);
     return true;
 }
+
+void FocusChain::placeInReadingOrder(QQuickItem *item)
+{
+    QQuickItem *parent = item ? item->parentItem() : nullptr;
+    if (!parent)
+        return;
+    const auto before = [](const QQuickItem *a, const QQuickItem *b) {
+        return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
+    };
+    // The sibling it belongs right after: the last one that stands before it.
+    QQuickItem *after = nullptr;
+    QQuickItem *firstSibling = nullptr;
+    const QList<QQuickItem *> siblings = parent->childItems();
+    for (QQuickItem *sibling : siblings) {
+        if (sibling == item)
+            continue;
+        if (!firstSibling)
+            firstSibling = sibling;
+        if (before(sibling, item) && (!after || before(after, sibling)))
+            after = sibling;
+    }
+    if (after) {
+        const qsizetype at = siblings.indexOf(item);
+        const qsizetype afterAt = siblings.indexOf(after);
+        if (at != afterAt + 1)
+            item->stackAfter(after);
+    } else if (firstSibling && siblings.indexOf(item) != 0) {
+        item->stackBefore(firstSibling);
+    }
+}

@@ -172,6 +172,16 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
 
+    // The item's text, also before Qt Quick Controls have named it (they do
+    // so only once an assistive technology has announced itself).
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleQuickItem::text(kind);
+        if (kind == QAccessible::Name && own.isEmpty())
+            return item()->property("text").toString();
+        return own;
+    }
+
     void doAction(const QString &name) override
     {
         if (name != pressAction() || !isShown(item()))
@@ -190,18 +200,20 @@ QAccessibleInterface *controlAccessibleFactory(const QString &, QObject *object)
     return nullptr;
 }
 
+// The factory installed last is asked first: this one runs as the program
+// starts, after Qt Quick's own (a library loaded before it) has been installed.
+void installControlAccessibleFactory()
+{
+    QAccessible::installFactory(controlAccessibleFactory);
+}
+
 } // namespace
+
+Q_CONSTRUCTOR_FUNCTION(installControlAccessibleFactory)
 
 FocusControl::FocusControl(QQuickItem *parent)
     : QQuickItem(parent)
 {
-    // Installed after Qt Quick's own factory, so asked before it.
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(controlAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
-
     setActiveFocusOnTab(true);
     setAcceptedMouseButtons(Qt::NoButton);
     connect(&KeyboardNavigation::shared(), &KeyboardNavigation::activeChanged, this, [this] {

@@ -309,7 +309,7 @@ private Q_SLOTS:
     {
         if (!show(QStringLiteral("101")))
             return;
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QObject *menu = m_view->rootObject()->findChild<QObject *>(QStringLiteral("examBankMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("visible").toBool());
@@ -329,7 +329,7 @@ private Q_SLOTS:
     {
         if (!show(QStringLiteral("102"), true))
             return;
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QQuickItem *picker = find(QStringLiteral("examBankPicker"));
         QTRY_VERIFY(picker->isVisible());
         screenshot(QStringLiteral("transparent-banks"));
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!picker->isVisible());
         QCOMPARE(model().screen(), AppScreen::home);
 
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QTRY_VERIFY(picker->isVisible());
         click(visibleItem(QStringLiteral("examBankRow_103")));
         QTRY_VERIFY(!picker->isVisible());
@@ -392,7 +392,7 @@ private Q_SLOTS:
         AppModelTestProbe::applyExamBanks(model(), banks);
         QCOMPARE(model().selectedExamBank(), selected);
 
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QQuickItem *picker = find(QStringLiteral("examBankPicker"));
         QTRY_VERIFY(picker->isVisible());
         QTest::qWait(50);

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -140,6 +141,21 @@ private Q_SLOTS:
             {"primary button", R"(PrimaryButton { objectName: "control"; text: "全部解析"; filled: true
                                   onClicked: presses++ })",
              QStringLiteral("全部解析"), int(QAccessible::Button)},
+            {"push button", R"(PushButton { objectName: "control"; text: "确认交卷"; highlighted: true
+                               onClicked: presses++ })",
+             QStringLiteral("确认交卷"), int(QAccessible::Button)},
+            {"text link", R"(TextButton { objectName: "control"; text: "《用户协议》"; Accessible.role: Accessible.Link
+                             onClicked: presses++ })",
+             QStringLiteral("《用户协议》"), int(QAccessible::Link)},
+            {"capsule button", R"(HomeCapsuleButton { objectName: "control"; text: "练习历史"; symbol: "clock.arrow.circlepath"
+                                  onClicked: presses++ })",
+             QStringLiteral("练习历史"), int(QAccessible::Button)},
+            {"switch", R"(HomeToggle { objectName: "control"; text: "快捷键无鼠标操作"
+                          onToggled: presses++ })",
+             QStringLiteral("快捷键无鼠标操作"), int(QAccessible::CheckBox)},
+            {"answer circle", R"(AnswerStatusCircle { objectName: "control"; number: 5
+                                 status: AnswerStatusCircleStyle.Correct; onClicked: presses++ })",
+             QStringLiteral("5"), int(QAccessible::Button)},
         };
         for (const auto &[title, qml, name, role] : controls) {
             QTest::addRow("%s, normal look", title) << qml << name << role << false;
@@ -210,6 +226,124 @@ private Q_SLOTS:
         before->forceActiveFocus();
         key(Qt::Key_Tab);
         QVERIFY(!control->hasActiveFocus());
+    }
+
+    // The sliders and the colour wheel: Tab reaches them and the arrow keys
+    // step them, as a screen reader's increase and decrease do.
+    void arrowKeysStepSliders_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<int>("upKey");
+        QTest::addColumn<int>("downKey");
+        QTest::newRow("brightness slider") << QByteArray(R"(HeaderAppearanceSlider {
+            objectName: "control"; width: 80; height: 24; value: 1.0
+            onMoved: (v) => { presses++; value = v } })") << int(Qt::Key_Right) << int(Qt::Key_Left);
+        QTest::newRow("ink intensity slider") << QByteArray(R"(InkIntensitySlider {
+            objectName: "control"; width: 200; height: 24; intensity: 0.5
+            onMoved: (v) => { presses++; intensity = v } })") << int(Qt::Key_Up) << int(Qt::Key_Down);
+        QTest::newRow("colour wheel, saturation") << QByteArray(R"(HSVColorWheel {
+            objectName: "control"; width: 190; height: 190; hue: 0.5; saturation: 0.5
+            property real value: saturation
+            onPicked: (h, s) => { presses++; hue = h; saturation = s } })") << int(Qt::Key_Up) << int(Qt::Key_Down);
+    }
+    void arrowKeysStepSliders()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(int, upKey);
+        QFETCH(int, downKey);
+        QVERIFY(loadControl(qml, false));
+        QQuickItem *control = item("control");
+        const char *valueName = control->property("intensity").isValid() ? "intensity" : "value";
+        const double start = control->property(valueName).toDouble();
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(control->hasActiveFocus());
+        QVERIFY(control->property("focusVisible").toBool());
+        // Arrows are its own while it shows the focus: the window leaves them.
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QVERIFY(FocusControl::takesKey(m_window->focusObject(), right));
+        key(upKey);
+        QCOMPARE(presses(), 1);
+        QVERIFY(control->property(valueName).toDouble() > start);
+        key(downKey);
+        key(downKey);
+        QCOMPARE(presses(), 3);
+        QVERIFY(control->property(valueName).toDouble() < start);
+        QAccessibleInterface *accessible = accessibleOf(control);
+        QVERIFY(!accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    // A pull-down menu's item: a screen reader's press chooses it and closes
+    // the menu, as a click does.
+    void menuItemPressChoosesIt()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            property string chosen
+            PlainMenu {
+                id: menu
+                objectName: "menu"
+                PlainMenuItem { objectName: "first"; text: "5 道"; onTriggered: chosen = text }
+                PlainMenuItem { objectName: "second"; text: "10 道"; onTriggered: chosen = text }
+            }
+        })"));
+        QObject *menu = m_root->findChild<QObject *>(QStringLiteral("menu"));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *second = m_root->findChild<QQuickItem *>(QStringLiteral("second"));
+        QVERIFY(second);
+        QAccessibleInterface *accessible = accessibleOf(second);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("10 道"));
+        pressThroughAccessibility(second);
+        QCOMPARE(m_root->property("chosen").toString(), QStringLiteral("10 道"));
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+
+    // A card takes the focus as it opens, keeps Tab among its own controls,
+    // closes on Escape as a click beside it does and gives the focus back.
+    void cardHoldsTheKeyboard()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            property bool shown: false
+            property int dismissals: 0
+            AppControl { objectName: "opener"; width: 60; height: 30; text: "打开"; onClicked: shown = true }
+            AppControl { objectName: "behind"; y: 40; width: 60; height: 30; text: "后面" }
+            AppModal {
+                objectName: "modal"
+                isPresented: shown
+                onDismissed: { dismissals++; shown = false }
+                card: Component {
+                    Item {
+                        width: 200; height: 100
+                        AppControl { objectName: "one"; width: 60; height: 30; text: "一" }
+                        AppControl { objectName: "two"; x: 100; width: 60; height: 30; text: "二" }
+                    }
+                }
+            }
+        })"));
+        QQuickItem *opener = item("opener");
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        key(Qt::Key_Return);
+        QVERIFY(m_root->property("shown").toBool());
+        QQuickItem *one = item("one");
+        QQuickItem *two = item("two");
+        QVERIFY(one && two);
+        QQuickItem *card = item("modalCard");
+        QTRY_VERIFY(card->hasActiveFocus());
+        QVERIFY(!opener->hasActiveFocus());
+        const QList<QQuickItem *> order = {one, two, one};
+        for (QQuickItem *expected : order) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY2(expected->hasActiveFocus(), qPrintable(QDebug::toString(m_window->activeFocusItem())));
+        }
+        key(Qt::Key_Backtab);
+        QTRY_VERIFY(two->hasActiveFocus());
+        key(Qt::Key_Escape);
+        QCOMPARE(m_root->property("dismissals").toInt(), 1);
+        QVERIFY(!m_root->property("shown").toBool());
+        QTRY_VERIFY(opener->hasActiveFocus());
     }
 };
 
