@@ -60,23 +60,26 @@ Item {
                     spacing: 4
                     Repeater {
                         model: [history.practiceTab, history.paperTab]
-                        delegate: Rectangle {
+                        delegate: AppControl {
                             id: tabButton
                             required property var modelData
                             readonly property bool selected: modelData.selected
                             objectName: "historyTab" + modelData.tab
                             width: tabLabel.implicitWidth + 36
                             height: 32
-                            radius: 16
-                            color: selected && !view.transparent ? Theme.appPrimarySoft : "transparent"
-                            border.width: selected ? 1 : 0
-                            border.color: Theme.withOpacity(Theme.appPrimary, view.transparent ? 0.65 : 0.2)
                             opacity: enabled ? 1 : 0.5
                             enabled: history.tabsEnabled
+                            text: modelData.title
                             Accessible.role: Accessible.PageTab
-                            Accessible.name: modelData.title
                             Accessible.selected: selected
-                            Accessible.onPressAction: history.selectTab(tabButton.modelData.tab)
+                            onClicked: history.selectTab(tabButton.modelData.tab)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 16
+                                color: tabButton.selected && !view.transparent ? Theme.appPrimarySoft : "transparent"
+                                border.width: tabButton.selected ? 1 : 0
+                                border.color: Theme.withOpacity(Theme.appPrimary, view.transparent ? 0.65 : 0.2)
+                            }
                             Text {
                                 id: tabLabel
                                 anchors.centerIn: parent
@@ -86,11 +89,6 @@ Item {
                                 font.weight: Font.DemiBold
                                 color: view.transparent ? Theme.appTitle
                                                         : (tabButton.selected ? Theme.appPrimary : Theme.appSecondary)
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: history.selectTab(tabButton.modelData.tab)
                             }
                         }
                     }
