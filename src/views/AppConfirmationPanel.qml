@@ -17,6 +17,10 @@ FocusScope {
     width: 340
     implicitHeight: column.implicitHeight + 48
     focus: true
+    // Where the focus lands as the card opens: read as the question it asks.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
+    Accessible.description: message
 
     // Shown in a modal card, it takes the keyboard at once.
     Component.onCompleted: forceActiveFocus()

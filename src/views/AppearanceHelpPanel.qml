@@ -8,6 +8,8 @@ Item {
     property bool transparent: false
     signal closeRequested()
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "明暗调节"
     width: 410
     implicitHeight: column.implicitHeight + 44
 

@@ -100,27 +100,26 @@ void FocusChain::placeInReadingOrder(QQuickItem *item)
     QQuickItem *parent = item ? item->parentItem() : nullptr;
     if (!parent)
         return;
-    const auto before = [](const QQuickItem *a, const QQuickItem *b) {
-        return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
-    };
-    // The sibling it belongs right after: the last one that stands before it.
-    QQuickItem *after = nullptr;
-    QQuickItem *firstSibling = nullptr;
     const QList<QQuickItem *> siblings = parent->childItems();
-    for (QQuickItem *sibling : siblings) {
+    const qsizetype current = siblings.indexOf(item);
+    // How many siblings stand before it: above it, or on its line to its
+    // left; those at its very place keep the order they have.
+    qsizetype target = 0;
+    for (qsizetype i = 0; i < siblings.size(); ++i) {
+        const QQuickItem *sibling = siblings.at(i);
         if (sibling == item)
             continue;
-        if (!firstSibling)
-            firstSibling = sibling;
-        if (before(sibling, item) && (!after || before(after, sibling)))
-            after = sibling;
+        const bool samePlace = sibling->y() == item->y() && sibling->x() == item->x();
+        if (sibling->y() < item->y() || (sibling->y() == item->y() && sibling->x() < item->x())
+            || (samePlace && i < current))
+            ++target;
     }
-    if (after) {
-        const qsizetype at = siblings.indexOf(item);
-        const qsizetype afterAt = siblings.indexOf(after);
-        if (at != afterAt + 1)
-            item->stackAfter(after);
-    } else if (firstSibling && siblings.indexOf(item) != 0) {
-        item->stackBefore(firstSibling);
-    }
+    if (target == current)
+        return;
+    QList<QQuickItem *> others = siblings;
+    others.removeAt(current);
+    if (target == 0)
+        item->stackBefore(others.first());
+    else
+        item->stackAfter(others.at(target - 1));
 }

@@ -7,6 +7,8 @@ Item {
     id: sheet
     signal dismissed()
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "透明模式文字颜色"
     width: 400
     implicitHeight: column.implicitHeight + 44
 

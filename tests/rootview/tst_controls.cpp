@@ -299,6 +299,68 @@ private Q_SLOTS:
         QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
+    // A row a list makes later (here, one inserted) is reached by Tab where
+    // it stands, not after the rows the list had made before it.
+    void tabFollowsRowsAsTheyStand()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            ListModel { id: rows
+                ListElement { name: "一" } ListElement { name: "三" } }
+            function addMiddle() { rows.insert(1, { name: "二" }) }
+            ListView {
+                width: 200; height: 300
+                model: rows
+                delegate: AppControl {
+                    id: row
+                    objectName: "row" + name
+                    width: 200; height: 30; text: name
+                    Component.onCompleted: FocusChain.placeInReadingOrder(row)
+                    onYChanged: FocusChain.placeInReadingOrder(row)
+                }
+            }
+        })"));
+        QMetaObject::invokeMethod(m_root.get(), "addMiddle");
+        const auto row = [this](const QString &name) { return findItem(m_root.get(), name); };
+        QTRY_VERIFY(row(QStringLiteral("row二")));
+        QTRY_VERIFY(row(QStringLiteral("row二"))->y() > row(QStringLiteral("row一"))->y());
+        const QStringList order = {QStringLiteral("row一"), QStringLiteral("row二"), QStringLiteral("row三")};
+        for (const QString &name : order) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY2(row(name)->hasActiveFocus(), qPrintable(name));
+        }
+    }
+
+    // A pull-down menu chosen from by keys gives the focus back to its button.
+    void menuGivesTheFocusBack()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            property string chosen
+            AppControl {
+                objectName: "opener"; width: 80; height: 30; text: "5 道"
+                onClicked: menu.open()
+                PlainMenu {
+                    id: menu
+                    y: parent.height
+                    PlainMenuItem { text: "5 道"; onTriggered: chosen = text }
+                    PlainMenuItem { text: "10 道"; onTriggered: chosen = text }
+                }
+            }
+        })"));
+        QQuickItem *opener = item("opener");
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!opener->hasActiveFocus());
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_root->property("chosen").toString(), QStringLiteral("10 道"));
+        QTRY_VERIFY(opener->hasActiveFocus());
+        QVERIFY(opener->property("focusVisible").toBool());
+    }
+
     // A card takes the focus as it opens, keeps Tab among its own controls,
     // closes on Escape as a click beside it does and gives the focus back.
     void cardHoldsTheKeyboard()

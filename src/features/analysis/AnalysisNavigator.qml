@@ -72,6 +72,8 @@ Item {
                 width: grid.cellWidth
                 height: grid.cellHeight
                 Component.onCompleted: FocusChain.placeInReadingOrder(cell)
+                onXChanged: FocusChain.placeInReadingOrder(cell)
+                onYChanged: FocusChain.placeInReadingOrder(cell)
                 AnswerStatusCircle {
                     objectName: "navigatorCircle" + parent.number
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -248,6 +248,9 @@ Item {
         card: Component {
             Rectangle {
                 objectName: "deleteConfirmation"
+                Accessible.role: Accessible.Dialog
+                Accessible.name: "删除练习记录？"
+                Accessible.description: history.confirmationMessage
                 width: 380
                 height: confirmColumn.height + 48
                 radius: 22

@@ -26,6 +26,8 @@ Item {
         if (draftObject.confirm())
             panel.closeRequested();
     }
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "刷题设置"
     // Return confirms the card, as "确定" does (a focused control takes
     // Return itself).
     Keys.onReturnPressed: confirm()

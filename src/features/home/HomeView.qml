@@ -455,6 +455,9 @@ Item {
         id: transparentLogout
         Item {
             objectName: "transparentLogoutConfirmation"
+            Accessible.role: Accessible.Dialog
+            Accessible.name: "确认退出登录"
+            Accessible.description: "退出后需要重新登录，确定要退出吗？"
             width: 300
             implicitHeight: logoutColumn.implicitHeight + 30
             height: implicitHeight

@@ -87,6 +87,8 @@ Item {
                     width: grid.cellWidth
                     height: grid.cellHeight
                     Component.onCompleted: FocusChain.placeInReadingOrder(cell)
+                    onXChanged: FocusChain.placeInReadingOrder(cell)
+                    onYChanged: FocusChain.placeInReadingOrder(cell)
                     AppControl {
                         id: numberButton
                         objectName: "answerNumberButton"

@@ -11,6 +11,11 @@ Item {
 
     readonly property bool hoveringSubmit: submitButton.hovered
 
+    // Where the focus lands as the card opens: read as the question it asks.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "确认交卷"
+    Accessible.description: card.message
+
     Keys.onEscapePressed: card.cancelled()
     Keys.onReturnPressed: card.confirmed()
     Keys.onEnterPressed: card.confirmed()
