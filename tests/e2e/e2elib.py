@@ -44,6 +44,13 @@ ROLES = {
 }
 
 
+# The short names by role number, for reports.
+ROLE_NAMES = {}
+for _short, _roles in ROLES.items():
+    for _role in (_roles if isinstance(_roles, tuple) else (_roles,)):
+        ROLE_NAMES.setdefault(int(_role), _short)
+
+
 class StepFailed(Exception):
     pass
 

@@ -7,6 +7,8 @@ import Vuzo
 // longest name of the whole list, created row or not.
 Item {
     id: panel
+    // A list of choices, as the normal look's pull-down menu is.
+    Accessible.role: Accessible.PopupMenu
     property string hoveredBankId: ""
     // A closed dropdown keeps no highlight for the next time it opens.
     onVisibleChanged: if (!visible) hoveredBankId = ""

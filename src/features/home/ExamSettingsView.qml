@@ -243,6 +243,7 @@ Item {
                     FocusScope {
                         id: countList
                         objectName: "questionCountList"
+                        Accessible.role: Accessible.PopupMenu
                         // Scales from 0.97 at its top edge and fades, both ways.
                         property real presence: panel.transparent && panel.showingCountOptions ? 1 : 0
                         Behavior on presence { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }

@@ -435,6 +435,8 @@ Item {
         card: Component {
             Loader {
                 sourceComponent: home.transparent ? transparentLogout : opaqueLogout
+                // The card itself has the focus, and is read as its question.
+                onLoaded: item.focus = true
             }
         }
     }

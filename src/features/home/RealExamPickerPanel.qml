@@ -6,6 +6,8 @@ import Vuzo
 // than the rows on show. With no paper it offers "重新加载试卷".
 Item {
     id: panel
+    // A list of choices, as the normal look's pull-down menu is.
+    Accessible.role: Accessible.PopupMenu
     property string hoveredKey: ""
     // A closed dropdown keeps no highlight for the next time it opens.
     onVisibleChanged: if (!visible) hoveredKey = ""
