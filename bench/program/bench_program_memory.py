@@ -313,7 +313,8 @@ def bench(run):
     run.step("home, %d s after the set" % HOME_WAIT)
     time.sleep(max(0.0, HOME_WAIT - SETTLE))
     report("home 60 s after the set", root)
-    open_set(run, "second set", root)
+    if SET_COUNT >= 2:
+        open_set(run, "second set", root)
     for number in range(3, SET_COUNT + 1):
         go_home(run)
         run.step("home, %d s before the %s set" % (REST, ordinal(number)))
@@ -336,11 +337,15 @@ def own_options():
     only, to try the bench out), --set large|heavy (the set, default large),
     --sets N (sets opened, at least 3, default 3), --rest S (seconds at home
     before each set after the second, default 30), --breakdown (each
-    process's largest mappings by PSS on stderr at every point)."""
-    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST
+    process's largest mappings by PSS on stderr at every point), --quick
+    (one set, 3 pages, no waits at home: only shows the bench still runs)."""
+    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST, SETTLE
     if "--breakdown" in sys.argv:
         sys.argv.remove("--breakdown")
         BREAKDOWN = True
+    if "--quick" in sys.argv:
+        sys.argv.remove("--quick")
+        HOME_WAIT, LAST_QUESTION, SET_COUNT, SETTLE = 0.0, 4, 1, 1.0
     for name in ("--home-wait", "--questions", "--set", "--sets", "--rest"):
         if name in sys.argv:
             at = sys.argv.index(name)

@@ -39,7 +39,7 @@ FocusControl {
         onPositionChanged: control.pointerMoved()
         onClicked: (event) => {
             if (control.dragCancelsClick
-                    && Math.max(Math.abs(event.x - pressedAt.x), Math.abs(event.y - pressedAt.y)) > Qt.styleHints.startDragDistance)
+                    && Math.max(Math.abs(event.x - pressedAt.x), Math.abs(event.y - pressedAt.y)) > Qt.styleHints.startDragDistance) // qmllint disable missing-property
                 return;
             control.activate();
         }

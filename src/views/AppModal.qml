@@ -32,7 +32,7 @@ Item {
     property Component card
     signal dismissed()
 
-    readonly property Item cardItem: loader.item
+    readonly property Item cardItem: loader.item as Item
     // The card's measured size; zero while not presented, so a new
     // presentation never shows a hole of a stale size.
     readonly property size modalSize: isPresented && loader.item ? Qt.size(loader.width, loader.height) : Qt.size(0, 0)

@@ -18,6 +18,7 @@ WindowHeaderState::WindowHeaderState(QObject *parent)
     : QObject(parent)
 {
     connect(&Theme::shared(), &Theme::changed, this, &WindowHeaderState::changed);
+    connect(this, &WindowHeaderState::changed, this, &WindowHeaderState::hoverChanged);
 }
 
 void WindowHeaderState::setScreen(int screen)
@@ -59,7 +60,7 @@ void WindowHeaderState::setHoveringTransparencyControl(bool hovering)
     if (m_hoveringTransparencyControl == hovering)
         return;
     m_hoveringTransparencyControl = hovering;
-    Q_EMIT changed();
+    Q_EMIT hoverChanged();
 }
 
 void WindowHeaderState::setHoveringAutoHideControl(bool hovering)
@@ -67,7 +68,7 @@ void WindowHeaderState::setHoveringAutoHideControl(bool hovering)
     if (m_hoveringAutoHideControl == hovering)
         return;
     m_hoveringAutoHideControl = hovering;
-    Q_EMIT changed();
+    Q_EMIT hoverChanged();
 }
 
 bool WindowHeaderState::isTransparentLook(bool studyTransparencyEnabled, int screen)

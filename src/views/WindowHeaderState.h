@@ -10,6 +10,11 @@
 // What the window header shows and in which colours, worked out from the
 // model's screen and settings and the root view's two hover flags. The header
 // keeps no state of its own; every output follows its inputs and the look.
+//
+// A hover flag changes only the colours that hover tints (hoverChanged, also
+// sent with every other change): a control that hides takes its hover with
+// it, and had that announced `changed`, its own `visible` would be read again
+// while it is being set.
 class WindowHeaderState : public QObject
 {
     Q_OBJECT
@@ -19,8 +24,8 @@ class WindowHeaderState : public QObject
     Q_PROPERTY(int screen READ screen WRITE setScreen NOTIFY changed)
     Q_PROPERTY(bool studyTransparencyEnabled READ studyTransparencyEnabled WRITE setStudyTransparencyEnabled NOTIFY changed)
     Q_PROPERTY(bool hoverAutoHideEnabled READ hoverAutoHideEnabled WRITE setHoverAutoHideEnabled NOTIFY changed)
-    Q_PROPERTY(bool hoveringTransparencyControl READ hoveringTransparencyControl WRITE setHoveringTransparencyControl NOTIFY changed)
-    Q_PROPERTY(bool hoveringAutoHideControl READ hoveringAutoHideControl WRITE setHoveringAutoHideControl NOTIFY changed)
+    Q_PROPERTY(bool hoveringTransparencyControl READ hoveringTransparencyControl WRITE setHoveringTransparencyControl NOTIFY hoverChanged)
+    Q_PROPERTY(bool hoveringAutoHideControl READ hoveringAutoHideControl WRITE setHoveringAutoHideControl NOTIFY hoverChanged)
 
     // Which elements appear.
     Q_PROPERTY(bool transparent READ transparent NOTIFY changed)
@@ -42,19 +47,19 @@ class WindowHeaderState : public QObject
     Q_PROPERTY(QString transparencyTitle READ transparencyTitle NOTIFY changed)
     Q_PROPERTY(QString transparencyIcon READ transparencyIcon NOTIFY changed)
     Q_PROPERTY(QString transparencyToolTip READ transparencyToolTip NOTIFY changed)
-    Q_PROPERTY(QColor transparencyLabelColor READ transparencyLabelColor NOTIFY changed)
+    Q_PROPERTY(QColor transparencyLabelColor READ transparencyLabelColor NOTIFY hoverChanged)
     Q_PROPERTY(QColor transparencyFillColor READ transparencyFillColor NOTIFY changed)
-    Q_PROPERTY(QColor transparencyOutlineColor READ transparencyOutlineColor NOTIFY changed)
+    Q_PROPERTY(QColor transparencyOutlineColor READ transparencyOutlineColor NOTIFY hoverChanged)
 
     // Ink-colour button.
     Q_PROPERTY(QColor inkButtonColor READ inkButtonColor NOTIFY changed)
 
     // Auto-hide switch.
     Q_PROPERTY(QString autoHideToolTip READ autoHideToolTip NOTIFY changed)
-    Q_PROPERTY(QColor autoHideLabelColor READ autoHideLabelColor NOTIFY changed)
-    Q_PROPERTY(QColor autoHideKnobColor READ autoHideKnobColor NOTIFY changed)
-    Q_PROPERTY(QColor autoHideTrackColor READ autoHideTrackColor NOTIFY changed)
-    Q_PROPERTY(QColor autoHideBorderColor READ autoHideBorderColor NOTIFY changed)
+    Q_PROPERTY(QColor autoHideLabelColor READ autoHideLabelColor NOTIFY hoverChanged)
+    Q_PROPERTY(QColor autoHideKnobColor READ autoHideKnobColor NOTIFY hoverChanged)
+    Q_PROPERTY(QColor autoHideTrackColor READ autoHideTrackColor NOTIFY hoverChanged)
+    Q_PROPERTY(QColor autoHideBorderColor READ autoHideBorderColor NOTIFY hoverChanged)
 
 public:
     // How long the header eases into a new look, as into a hover.
@@ -107,6 +112,7 @@ public:
 Q_SIGNALS:
     void lookFadeChanged();
     void changed();
+    void hoverChanged();
 
 private:
     [[nodiscard]] double transparencyOpacity() const;

@@ -4,6 +4,7 @@
 #include "ShellFakes.h"
 #include "SymbolIcon.h"
 #include "Theme.h"
+#include "ViewTestSupport.h"
 #include "WindowShortcutControllerSingleton.h"
 #include "WindowShortcutRecorder.h"
 #include "views/AppModelSingleton.h"
@@ -179,6 +180,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<AppModelEnvironment>();
         m_hotKeyStore.values.clear();
         auto backend = std::make_unique<FakeHotKeyBackend>();

@@ -59,6 +59,7 @@ class TestComponents : public QObject
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         ViewTest::resetAppearance();
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(600, 500);

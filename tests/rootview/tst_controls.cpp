@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -110,7 +109,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Vuzo/")));
+        ViewTest::failOnQmlWarnings();
         ViewTest::resetAppearance();
         m_window = std::make_unique<QQuickWindow>();
         m_window->setColor(Qt::transparent);

@@ -80,6 +80,7 @@ class TestRootView : public QObject
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_model = std::make_unique<TestAppModel>();
         m_view = std::make_unique<QQuickView>();
         const QString failure = ViewTest::showRootView(*m_view, m_model.get());

@@ -40,6 +40,7 @@ class TestRootViewWithAppModel : public QObject
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         QVERIFY(m_dir.isValid());
         m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
         UserDefaults::setStandard(m_defaults.get());

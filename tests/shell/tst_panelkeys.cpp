@@ -154,6 +154,8 @@ class TestPanelKeys : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The program's QML is loaded here, once for every test.
+        ViewTest::failOnQmlWarnings();
         QVERIFY(m_folder.isValid());
         m_defaults = std::make_unique<UserDefaults>(m_folder.filePath(QStringLiteral("user-defaults.json")));
         UserDefaults::setStandard(m_defaults.get());
@@ -174,6 +176,8 @@ private Q_SLOTS:
         m_keys.window = panel();
         qApp->installEventFilter(&m_keys);
     }
+
+    void init() { ViewTest::failOnQmlWarnings(); }
 
     void cleanupTestCase()
     {

@@ -2,6 +2,7 @@
 // its panel, the hot key, auto-hide and the zoom keys, driven from outside
 // with xdotool as a user would.
 #include "ShellFakes.h"
+#include "ViewTestSupport.h"
 #include "shell/AppDelegate.h"
 #include "platform/ApplicationIdentity.h"
 #include "platform/UserDefaults.h"
@@ -259,6 +260,7 @@ class TestShell : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void launchOpensPanelNearPointer();
     void closeHidesToStatusItemAndShowsAgain();
     void closeWithoutTrayMinimises();
@@ -287,6 +289,11 @@ void TestShell::initTestCase()
     QVERIFY2(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) == 0, "xdotool is missing");
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QVERIFY2(screen.width() >= 1280 && screen.height() >= 800, "the X screen is too small");
+}
+
+void TestShell::init()
+{
+    ViewTest::failOnQmlWarnings();
 }
 
 void TestShell::launchOpensPanelNearPointer()
@@ -875,6 +882,15 @@ QStringList visibleWindowsOf(const QProcess &program)
     return windows;
 }
 
+// Starts a copy of the program. Its output is passed on as the test's own,
+// where a warning from the program's QML fails the test.
+void startProgram(QProcess &program, const QProcessEnvironment &environment)
+{
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(VUZO_PROGRAM), {});
+}
+
 // The window that has the keyboard focus, as xdotool reports it.
 QString focusedWindow()
 {
@@ -896,8 +912,7 @@ void TestShell::programStartsAndStopsOnSignal()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(program, environment);
     QVERIFY(program.waitForStarted());
 
     // The panel shows up as a visible window named after the program.
@@ -995,8 +1010,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
             }
         }
     });
-    first.setProcessEnvironment(programEnvironment(home));
-    first.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(first, programEnvironment(home));
     QVERIFY(first.waitForStarted());
     QVERIFY(waitForPanels(first, 1, 60'000));
 
@@ -1009,8 +1023,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY(waitForPanels(first, 0, 20'000));
 
     // The second launch hands over and ends; the first shows its panel.
-    second.setProcessEnvironment(programEnvironment(home));
-    second.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(second, programEnvironment(home));
     QVERIFY(second.waitForStarted());
     const bool ended = second.waitForFinished(60'000);
     if (!ended)
@@ -1029,8 +1042,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY2(kept.contains(QStringLiteral("main_ui_scale")) && kept.contains(QStringLiteral("1.05")), qPrintable(kept));
 
     // With the first copy gone, a launch starts normally again.
-    third.setProcessEnvironment(programEnvironment(home));
-    third.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(third, programEnvironment(home));
     QVERIFY(third.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(third, 1, 60'000, &panels));
@@ -1112,8 +1124,7 @@ void TestShell::launchMapsThePanelOnce()
             program.waitForFinished(5000);
         }
     });
-    program.setProcessEnvironment(programEnvironment(home));
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(program, programEnvironment(home));
     QVERIFY(program.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(program, 1, 60'000, &panels));

@@ -62,7 +62,9 @@ Item {
                         model: [history.practiceTab, history.paperTab]
                         delegate: AppControl {
                             id: tabButton
-                            required property var modelData
+                            required property HistoryTabState modelData
+                            // Typed, so that the QML tools check what the tab calls on it.
+                            readonly property PracticeHistoryController controller: history
                             readonly property bool selected: modelData.selected
                             objectName: "historyTab" + modelData.tab
                             width: tabLabel.implicitWidth + 36
@@ -72,7 +74,7 @@ Item {
                             text: modelData.title
                             Accessible.role: Accessible.PageTab
                             Accessible.selected: selected
-                            onClicked: history.selectTab(tabButton.modelData.tab)
+                            onClicked: tabButton.controller.selectTab(tabButton.modelData.tab)
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 16

@@ -22,16 +22,9 @@ LoginController::~LoginController() = default;
 
 QString LoginController::filteredDigits(const QString &text, int limit)
 {
-    QString digits;
-    for (const QChar c : text) {
-        if (digits.size() >= limit)
-            break;
-        // Full-width and other decimal digits stay, as the ASCII digit the
-        // service expects, so what the user sees is what is sent.
-        if (const auto digit = DigitText::asciiDigit(c))
-            digits.append(*digit);
-    }
-    return digits;
+    // Full-width and other decimal digits stay, as the ASCII digit the
+    // service expects, so what the user sees is what is sent.
+    return DigitText::digitsOnly(text, limit);
 }
 
 AppModel *LoginController::model() const
@@ -65,6 +58,20 @@ void LoginController::setVerifyCode(const QString &text)
     m_verifyCode = filtered;
     Q_EMIT verifyCodeChanged();
     Q_EMIT canLoginChanged();
+}
+
+void LoginController::editPhoneNumber(const QString &text)
+{
+    if (m_model)
+        m_model->dismissErrorMessage();
+    setPhoneNumber(text);
+}
+
+void LoginController::editVerifyCode(const QString &text)
+{
+    if (m_model)
+        m_model->dismissErrorMessage();
+    setVerifyCode(text);
 }
 
 void LoginController::setAgreeToTerms(bool value)

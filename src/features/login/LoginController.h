@@ -50,8 +50,9 @@ public:
     explicit LoginController(QObject *parent = nullptr);
     ~LoginController() override;
 
-    // The first limit characters of text that are ASCII digits 0-9, in order.
-    // Every other character (letters, spaces, signs, other numerals) is dropped.
+    // The first limit decimal digits of text, of any script, as ASCII digits
+    // in order. Every other character (letters, spaces, signs, superscripts
+    // and other numerals) is dropped.
     [[nodiscard]] static QString filteredDigits(const QString &text, int limit);
 
     [[nodiscard]] AppModel *model() const;
@@ -88,6 +89,10 @@ public:
 
     // The screen appeared: the phone field takes the last signed-in number.
     Q_INVOKABLE void appeared();
+    // The user typed or pasted into a field: it takes the filtered text, and
+    // the model's error goes, since it spoke of what the user now corrects.
+    Q_INVOKABLE void editPhoneNumber(const QString &text);
+    Q_INVOKABLE void editVerifyCode(const QString &text);
     // The get-code button: starts getCode() without waiting for it.
     Q_INVOKABLE void requestCode();
     // The login button: starts login() without waiting for it. Nothing

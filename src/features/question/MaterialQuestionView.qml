@@ -15,7 +15,7 @@ import Vuzo
 //   transparent, inkHex, inkIntensity            the look
 Item {
     id: view
-    property QtObject controller
+    property QuestionScreenController controller
     property string materialId: controller ? controller.currentMaterialId : ""
     property string materialTitle: controller ? controller.currentMaterialTitle : ""
     property string materialContent: controller ? controller.currentMaterialContent : ""
@@ -94,6 +94,7 @@ Item {
             id: handle
             width: parent.width
             splitController: split
+            splitArea: view
             transparent: view.transparent
         }
 

@@ -155,7 +155,7 @@ Item {
                         let shownBefore = false;
                         for (let i = 0; i < pages.count; ++i) {
                             const shown = pages.itemAt(i);
-                            if (shown && shown.questionIndex === currentIndex && shown.contentShown)
+                            if (shown && shown.questionIndex === currentIndex && shown.contentShown) // qmllint disable missing-property
                                 shownBefore = true;
                         }
                         if (shownBefore) {
