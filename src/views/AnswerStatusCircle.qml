@@ -16,21 +16,13 @@ AppControl {
     width: 36
     height: 36
 
+    // Nothing eases: hover, status and the current circle show at once.
     AnswerStatusCircleStyle {
         id: style
         status: circle.status
         isCurrent: circle.isCurrent
         transparent: circle.transparent
-        hovering: false
-    }
-    // Only the hover eases (0.14 s): the ring goes from its resting to its
-    // hovered colour; a change of status or of the current circle shows at once.
-    AnswerStatusCircleStyle {
-        id: hoveredStyle
-        status: circle.status
-        isCurrent: circle.isCurrent
-        transparent: circle.transparent
-        hovering: true
+        hovering: circle.hovering
     }
     text: String(number)
     containmentMask: QtObject {
@@ -40,9 +32,6 @@ AppControl {
             return dx * dx + dy * dy <= (circle.width / 2) * (circle.width / 2);
         }
     }
-
-    property real hoverMix: hovering ? 1 : 0
-    Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
 
     Rectangle {
         anchors.fill: parent
@@ -77,11 +66,12 @@ AppControl {
     }
 
     Rectangle {
+        objectName: "answerRing"
         anchors.fill: parent
         radius: width / 2
         antialiasing: true
         color: "transparent"
         border.width: style.outlineWidth
-        border.color: Theme.mix(style.outlineColor, hoveredStyle.outlineColor, circle.hoverMix)
+        border.color: style.outlineColor
     }
 }

@@ -16,6 +16,7 @@ FocusControl {
     property alias cursorShape: mouse.cursorShape
     // The click area reaches this far beyond the control's edges.
     property real hitMargin: 0
+    property real hitMarginBottom: hitMargin
     // A press that travels further than a drag starts is no click (a swipe).
     property bool dragCancelsClick: false
     // The ring's corners: a capsule by default.
@@ -32,6 +33,7 @@ FocusControl {
         objectName: "controlMouse"
         anchors.fill: parent
         anchors.margins: -control.hitMargin
+        anchors.bottomMargin: -control.hitMarginBottom
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         property point pressedAt

@@ -7,14 +7,17 @@ import Qt5Compat.GraphicalEffects
 // every click and reports a single click of the primary button as
 // dismissed(), whether or not it dims; the card sits at `alignment` within
 // the insets and consumes clicks inside its rounded shape that hit none of
-// its controls, and the window's keys are for the focused item alone. In the
-// transparent look the content under the card is cut out: the content item
-// enables its layer with `cutoutActive` and the effect made by `cutoutEffect`.
+// its controls, and the window's keys are for the focused item alone. A card
+// that does not hold the window (`holdsWindow` false: the zoom badge) has no
+// backdrop, leaves the keys alone and takes no focus: outside its own shape
+// the window works as without it. In the transparent look the content under
+// the card is cut out: the content item enables its layer with
+// `cutoutActive` and the effect made by `cutoutEffect`.
 //
-// A presented card takes the keyboard focus (unless `takesFocus` is false)
-// and gives it back to where it was when it goes; Tab and Shift+Tab go round
-// its own controls, and Escape dismisses it as a click beside it does,
-// unless the card takes Escape itself.
+// A card that holds the window takes the keyboard focus when presented and
+// gives it back to where it was when it goes; Tab and Shift+Tab go round its
+// own controls, and Escape dismisses it as a click beside it does, unless
+// the card takes Escape itself.
 Item {
     id: modal
     anchors.fill: parent
@@ -28,7 +31,7 @@ Item {
     property real bottomInset: 0
     property real rightInset: 0
     property bool dimsBackground: true
-    property bool takesFocus: true
+    property bool holdsWindow: true
     property Component card
     signal dismissed()
 
@@ -56,7 +59,7 @@ Item {
                 returnFocusTo = focused;
             loader.active = false;
             loader.active = true;
-            if (takesFocus)
+            if (holdsWindow)
                 frame.forceActiveFocus();
         } else {
             giveFocusBack();
@@ -70,7 +73,7 @@ Item {
         const focused = modal.Window.activeFocusItem;
         // Unless the user has put it somewhere else meanwhile.
         const elsewhere = focused && !FocusChain.contains(frame, focused) && focused.activeFocusOnTab;
-        if (!takesFocus || elsewhere || !target || !target.visible || !target.enabled)
+        if (!holdsWindow || elsewhere || !target || !target.visible || !target.enabled)
             return;
         target.forceActiveFocus();
     }
@@ -80,15 +83,16 @@ Item {
     // While presented, the window's keys are the card's: the screen behind
     // answers and pages nothing; the zoom keys still work.
     ModalKeyGuard {
-        active: modal.isPresented
-        tabScope: modal.takesFocus ? frame : null
+        active: modal.isPresented && modal.holdsWindow
+        tabScope: modal.holdsWindow ? frame : null
     }
 
     MouseArea {
         id: backdrop
         objectName: "modalBackdrop"
         anchors.fill: parent
-        enabled: modal.isPresented
+        visible: modal.holdsWindow
+        enabled: modal.isPresented && modal.holdsWindow
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
         // Other buttons are taken too, so they never reach the content.

@@ -258,7 +258,9 @@ Item {
             }
         }
 
-        // 8. Zoom indicator card, top right, without dimming.
+        // 8. Zoom indicator card, top right, without dimming. Not modal: a
+        // click or key outside it does what it would without it; it goes by
+        // its own timer.
         AppModal {
             id: zoomModal
             objectName: "zoomModal"
@@ -272,8 +274,7 @@ Item {
             rightInset: 12
             dimsBackground: false
             // A badge that comes with every zoom step: the focus stays where it is.
-            takesFocus: false
-            onDismissed: rootViewState.dismissZoomIndicator()
+            holdsWindow: false
             card: Component {
                 ZoomIndicator {
                     objectName: "zoomIndicator"

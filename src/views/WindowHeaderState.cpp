@@ -5,6 +5,8 @@
 #include "Theme.h"
 #include "models/Enums.h"
 
+#include <QTimer>
+
 namespace {
 
 bool isScreen(int screen, AppScreen value)
@@ -41,10 +43,16 @@ void WindowHeaderState::setStudyTransparencyEnabled(bool enabled)
 
 void WindowHeaderState::followLook()
 {
-    const int before = lookFadeMs();
-    m_lookFlip.follow(transparent(), m_screen);
-    if (lookFadeMs() != before)
-        Q_EMIT lookFadeChanged();
+    if (!m_lookFlip.follow(transparent(), m_screen) || m_lookFlip.fades() || m_switchingAtOnce)
+        return;
+    // The palette and the ink follow the same screen change later in this
+    // turn: they switch at once too.
+    m_switchingAtOnce = true;
+    Q_EMIT fadeChanged();
+    QTimer::singleShot(0, this, [this] {
+        m_switchingAtOnce = false;
+        Q_EMIT fadeChanged();
+    });
 }
 
 void WindowHeaderState::setHoverAutoHideEnabled(bool enabled)

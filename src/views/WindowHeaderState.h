@@ -34,12 +34,14 @@ class WindowHeaderState : public QObject
     Q_PROPERTY(bool showsTransparencyControls READ showsTransparencyControls NOTIFY changed)
     Q_PROPERTY(bool showsInkButton READ showsInkButton NOTIFY changed)
 
-    // Row. Its background and divider follow a flip of the look over
-    // lookFadeMs: the header's own 0.14 s for a flip of the setting, at once
-    // (0) for one that a change of screen made. Announced before the look itself.
+    // How long the header's colours and opacities ease into a change: its
+    // own 0.14 s (hover, the setting's flip of the look), except in the turn
+    // of the event loop in which a change of screen flips the look: that
+    // switches at once (0), palette and all. Announced before the look itself.
+    Q_PROPERTY(int fadeMs READ fadeMs NOTIFY fadeChanged)
+    // Row.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY changed)
     Q_PROPERTY(double dividerOpacity READ dividerOpacity NOTIFY changed)
-    Q_PROPERTY(int lookFadeMs READ lookFadeMs NOTIFY lookFadeChanged)
     Q_PROPERTY(QString maskedMobile READ maskedMobile NOTIFY changed)
     Q_PROPERTY(QColor maskedMobileColor READ maskedMobileColor NOTIFY changed)
 
@@ -90,7 +92,7 @@ public:
 
     [[nodiscard]] QColor backgroundColor() const;
     [[nodiscard]] double dividerOpacity() const;
-    [[nodiscard]] int lookFadeMs() const { return m_lookFlip.fades() ? fadeMilliseconds : 0; }
+    [[nodiscard]] int fadeMs() const { return m_switchingAtOnce ? 0 : fadeMilliseconds; }
     [[nodiscard]] QString maskedMobile() const;
     [[nodiscard]] QColor maskedMobileColor() const;
 
@@ -110,7 +112,7 @@ public:
     [[nodiscard]] QColor autoHideBorderColor() const;
 
 Q_SIGNALS:
-    void lookFadeChanged();
+    void fadeChanged();
     void changed();
     void hoverChanged();
 
@@ -125,4 +127,5 @@ private:
     bool m_hoveringTransparencyControl = false;
     bool m_hoveringAutoHideControl = false;
     LookFlip m_lookFlip;
+    bool m_switchingAtOnce = false;
 };

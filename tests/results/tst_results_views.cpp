@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QWheelEvent>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
@@ -307,6 +308,43 @@ private Q_SLOTS:
 
         click(item("analysisBack"));
         QCOMPARE(model().screen(), AppScreen::report);
+    }
+
+    // The answer card's circles take the pointer at once: the current one's
+    // ring turns to its hovered colour as the pointer arrives, and back as
+    // it leaves, with no cross-fade.
+    void navigatorRingFollowsThePointerAtOnce()
+    {
+        model().setStudyTransparencyEnabled(true);
+        QVERIFY(showScreen(QStringLiteral("analysis")));
+        QQuickItem *handle = item("answerCardHandle");
+        click(handle);
+        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        QQuickItem *circle = item("navigatorCircle1");
+        QVERIFY(circle);
+        QQuickItem *ringItem = find(circle, QStringLiteral("answerRing"));
+        QVERIFY(ringItem);
+        QObject *ring = ringItem->property("border").value<QObject *>();
+        const auto ringColour = [ring] { return ring->property("color").value<QColor>().rgba(); };
+        const auto expected = [](bool hovering) {
+            AnswerStatusCircleStyle style;
+            style.setStatus(AnswerStatusCircleStyle::Incorrect);
+            style.setIsCurrent(true);
+            style.setTransparent(true);
+            style.setHovering(hovering);
+            return style.outlineColor().rgba();
+        };
+        QVERIFY(expected(true) != expected(false));
+        const QPoint away = circle->mapToScene(QPointF(-60, circle->height() / 2)).toPoint();
+        QTest::mouseMove(view.get(), away);
+        QTRY_COMPARE(ringColour(), expected(false));
+
+        QTest::mouseMove(view.get(), circle->mapToScene(QPointF(18, 18)).toPoint());
+        QTRY_VERIFY(circle->property("hovering").toBool());
+        QCOMPARE(ringColour(), expected(true));
+        QTest::mouseMove(view.get(), away);
+        QTRY_VERIFY(!circle->property("hovering").toBool());
+        QCOMPARE(ringColour(), expected(false));
     }
 
     // Over the stem a sideways drag selects its text and keeps the question,
@@ -1138,6 +1176,69 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels of the page show in the card").arg(differing)));
+    }
+
+    // The question panel's shadow falls on the material above it and stays
+    // inside the question area: the navigator strip beside it and the
+    // header above show the same with or without the panel. (Shadows need a
+    // scene graph with shaders: the X server run.)
+    void materialShadowStaysInTheQuestionArea_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<double>("ratio"); // where the split is dragged to, of the area's height
+        QTest::newRow("normal look") << false << 0.46;
+        QTest::newRow("transparent look") << true << 0.46;
+        QTest::newRow("transparent look, material closed") << true << 0.0;
+    }
+    void materialShadowStaysInTheQuestionArea()
+    {
+        QFETCH(bool, transparent);
+        QFETCH(double, ratio);
+        model().setStudyTransparencyEnabled(transparent);
+        Question question = choice(QStringLiteral("s0"), QStringLiteral("A"), QStringLiteral("A"));
+        question.materialsId = QStringLiteral("m1");
+        model().setAnalysisQuestions({question});
+        model().setAnalysisMaterials({Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料</p>")}});
+        model().setCurrentAnalysisIndex(0);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        if (view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+            QSKIP("the software scene graph draws no shadows");
+        auto *split = root()->findChild<MaterialSplitController *>(QStringLiteral("materialSplit"));
+        QVERIFY(split);
+        QTRY_VERIFY(split->height() > 400);
+        if (ratio < 0.46) {
+            QQuickItem *handle = item("splitHandle");
+            const QPoint press = handle->mapToScene(QPointF(handle->width() / 2, 15)).toPoint();
+            QTest::mousePress(view.get(), Qt::LeftButton, {}, press);
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(view.get(), press - QPoint(0, step * 60), 5);
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, press - QPoint(0, 600), 5);
+            QTRY_COMPARE(split->top(), 0.0);
+        }
+        QQuickItem *body = item("analysisBody");
+        QQuickItem *rule = item("analysisNavigatorRule");
+        QVERIFY(body && rule);
+
+        const QImage withPanel = view->grabWindow();
+        body->setVisible(false);
+        const QImage without = view->grabWindow();
+        body->setVisible(true);
+        // Beside the area: the rule and 40 pt of the navigator; above it the
+        // header's last 40 pt.
+        const QRectF area = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        const QRectF beside(area.right(), area.top(), 40, area.height());
+        const QRectF above(area.left(), area.top() - 40, area.width(), 40);
+        const qreal scale = view->effectiveDevicePixelRatio();
+        int differing = 0;
+        for (const QRectF &strip : {beside, above}) {
+            const QRect pixels = QRectF(strip.topLeft() * scale, strip.size() * scale).toAlignedRect().intersected(withPanel.rect());
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    differing += withPanel.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels of the shadow fall outside the question area").arg(differing)));
     }
 
     void collectionsScreen()

@@ -258,8 +258,9 @@ private Q_SLOTS:
 
     // Cards without a text field hold the keys too: the answering and arrow
     // keys reach nothing behind them, Escape closes a card that has the
-    // focus as its cancel or close does (the zoom badge takes none) and the
-    // zoom keys zoom. With no card up the same keys act on the screen.
+    // focus as its cancel or close does, and the zoom keys zoom. With no card
+    // up the same keys act on the screen, and so they do with the zoom badge
+    // up, which is no card that holds the window (nor takes the focus).
     void openCardsHoldTheKeys_data()
     {
         QTest::addColumn<int>("screen");
@@ -279,10 +280,10 @@ private Q_SLOTS:
         QTest::newRow("questions, help: escape") << questions << "help" << "Escape" << 1 << false << false << 1.0;
         QTest::newRow("questions, help: zoom in") << questions << "help" << "ctrl+equal" << 1 << false << true << 1.05;
         QTest::newRow("analysis, help: right") << analysis << "help" << "Right" << 1 << false << true << 1.0;
-        QTest::newRow("questions, zoom: c") << questions << "zoom" << "c" << 1 << false << true << 1.0;
-        QTest::newRow("questions, zoom: right") << questions << "zoom" << "Right" << 1 << false << true << 1.0;
+        QTest::newRow("questions, zoom: c") << questions << "zoom" << "c" << 1 << true << true << 1.0;
+        QTest::newRow("questions, zoom: right") << questions << "zoom" << "Right" << 2 << false << true << 1.0;
         QTest::newRow("questions, zoom: zoom out") << questions << "zoom" << "ctrl+minus" << 1 << false << true << 0.95;
-        QTest::newRow("analysis, zoom: left") << analysis << "zoom" << "Left" << 1 << false << true << 1.0;
+        QTest::newRow("analysis, zoom: left") << analysis << "zoom" << "Left" << 0 << false << true << 1.0;
         QTest::newRow("questions, confirmation: c") << questions << "confirmation" << "c" << 1 << false << true << 1.0;
         QTest::newRow("questions, confirmation: left") << questions << "confirmation" << "Left" << 1 << false << true << 1.0;
         QTest::newRow("questions, confirmation: escape")

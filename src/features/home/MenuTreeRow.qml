@@ -57,6 +57,8 @@ Item {
         height: row.topLevel ? Math.max(32, topName.implicitHeight) : 0
         text: row.name
         focusRadius: 8
+        // The whole row takes clicks, its 8 pt below the title included.
+        hitMarginBottom: 8
         Accessible.description: row.expanded ? "收起目录" : "展开目录"
         onClicked: {
             row.ListView.view.animateChanges = false;
