@@ -12,6 +12,8 @@ FocusControl {
     property string text
     readonly property bool hovered: mouse.containsMouse
     readonly property bool pressed: mouse.pressed && mouse.containsMouse
+    // The pointer holds it down, over it or not.
+    readonly property bool held: mouse.pressed
     property alias containmentMask: mouse.containmentMask
     property alias cursorShape: mouse.cursorShape
     // The click area reaches this far beyond the control's edges.

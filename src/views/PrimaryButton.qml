@@ -13,6 +13,8 @@ AppControl {
     // A symbol before the text, when given.
     property string symbol
     readonly property bool hovering: hovered
+    // Shown pressed from the press to the release, wherever the pointer goes meanwhile.
+    readonly property bool showsPressed: held
 
     // Only the hover eases (0.14 s); a press, a new ink or a new level shows
     // at once.
@@ -20,11 +22,11 @@ AppControl {
     Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
     readonly property color transparentColor: Theme.mix(Theme.transparentPrimary(false, transparentParentOpacity, Theme.level),
                                                         Theme.transparentPrimary(true, transparentParentOpacity, Theme.level),
-                                                        pressed ? 1 : hoverMix)
+                                                        showsPressed ? 1 : hoverMix)
 
     implicitWidth: content.implicitWidth + 44
     implicitHeight: Math.max(42, content.implicitHeight)
-    scale: pressed && !plain ? 0.98 : 1.0
+    scale: showsPressed && !plain ? 0.98 : 1.0
 
     // The capsule is the hit area: a click in a corner outside it is not the button's.
     containmentMask: RoundedRectShape { width: button.width; height: button.height; radius: button.height / 2 }
@@ -39,7 +41,7 @@ AppControl {
             if (button.transparent)
                 return "transparent";
             if (button.filled)
-                return Theme.withOpacity(Theme.appPrimary, button.pressed && !button.plain ? 0.78 : 1.0);
+                return Theme.withOpacity(Theme.appPrimary, button.showsPressed && !button.plain ? 0.78 : 1.0);
             return Theme.inkActive ? Theme.appPrimarySoft : Qt.rgba(0.894, 0.941, 1.0, 1);
         }
         border.width: button.transparent ? 1 : 0

@@ -32,8 +32,9 @@ Loader {
     function takeFocus() {
         if (!item || !visible)
             return;
-        if (typeof item.takeInitialFocus === "function") {
-            item.takeInitialFocus();
+        // A screen may say where its focus starts.
+        if (typeof item.takeInitialFocus === "function") { // qmllint disable missing-property
+            item.takeInitialFocus(); // qmllint disable missing-property
             return;
         }
         if (!FocusChain.focusFirst(item))

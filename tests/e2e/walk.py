@@ -22,7 +22,7 @@ import time
 
 import e2elib as ui
 from e2elib import Atspi, StepFailed
-from road import BANK_101, BANK_102, MOBILE
+from road import BANK_101, BANK_102, enter_number_and_code
 
 BANKS = (BANK_101, BANK_102, "初级会计职称·经济法基础", "事业单位职业能力倾向测验（停用）")
 
@@ -355,7 +355,7 @@ class Walk:
             if self.has(nodes, "退出登录", "button") and self.has(nodes, "练习历史", "button"):
                 return
             if self.has(nodes, "登录 / 注册", "button"):
-                self.sign_in()
+                enter_number_and_code()
                 continue
             for back in ("返回首页", "返回", "练习报告", "练习历史", "我的收藏", "首页", "完成并返回首页", "立即返回"):
                 buttons = [acc for acc, r, n in nodes if r == Atspi.Role.PUSH_BUTTON and n == back
@@ -392,16 +392,6 @@ class Walk:
                     return acc
             return None
         self.do_press(ui.wait_for(found, "enabled %s %r" % (role, name if name is not None else contains), timeout))
-
-    def sign_in(self):
-        ui.click(ui.find("手机号", "text"))
-        ui.key("ctrl+a")
-        ui.type_text(MOBILE)
-        ui.press("获取验证码")
-        ui.click(ui.find("验证码", "text"))
-        ui.type_text("123456")
-        ui.press("登录 / 注册")
-        ui.find("退出登录", "button", timeout=20)
 
     def on_questions(self):
         nodes = self.tree()

@@ -898,6 +898,31 @@ private Q_SLOTS:
         QCOMPARE(ids, onService.mid(0, ids.size()));
     }
 
+    // The list's footer comes after the rows for Tab, as on screen: from its
+    // "重试" (the next page failed), Shift+Tab goes back to the last row, not
+    // to the controls above the list, and Tab comes back to it.
+    void footerComesAfterTheRowsForTab()
+    {
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        env->service.failWithStatus(listPath, 500);
+        // The footer in view: the next page is asked for and fails.
+        QMetaObject::invokeMethod(item("practiceList"), "positionViewAtEnd");
+        QQuickItem *retry = nullptr;
+        QTRY_VERIFY((retry = findShown(root(), QStringLiteral("historyRetry"))) && retry->isEnabled());
+        QQuickItem *last = item("historyRow_hs101-10");
+        QVERIFY(last);
+        last->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(retry->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(view->activeFocusItem()->objectName(), last->objectName());
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(retry->hasActiveFocus());
+    }
+
     // A deletion that fails and then succeeds on a second try ends with the
     // success in the banner, not the failure: the newest message wins.
     void bannerShowsTheRetrysSuccess()

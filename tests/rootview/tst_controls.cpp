@@ -10,7 +10,6 @@
 #include <QAccessible>
 #include <QImage>
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
 namespace {
 
+using ViewTest::createModuleItem;
 using ViewTest::findItem;
 
 // Pixels that differ between two grabs inside `band` but outside `inner`.
@@ -69,13 +69,9 @@ class TestControls : public QObject
 
     QQuickItem *load(const QByteArray &qml)
     {
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Vuzo\n" + qml, QUrl(QStringLiteral("qrc:/Vuzo/ControlTest.qml")));
-        auto *item = qobject_cast<QQuickItem *>(component.create());
-        if (!item) {
-            qWarning() << component.errors();
+        QQuickItem *item = createModuleItem(m_engine, qml, "ControlTest.qml");
+        if (!item)
             return nullptr;
-        }
         m_root.reset(item);
         item->setParentItem(m_window->contentItem());
         return item;

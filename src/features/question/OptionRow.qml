@@ -85,7 +85,7 @@ AppControl {
         width: row.width - x - 15 - (mark.visible ? mark.width + 14 : 0)
         // The content sizes itself: an HTML option is at least 30 high, a
         // plain one as high as its text. 30 until it is built.
-        height: item ? item.implicitHeight : 30
+        height: (item as Item)?.implicitHeight ?? 30
         active: row.loadContent
         sourceComponent: QuestionOptionContentView {
             content: row.content
