@@ -898,6 +898,33 @@ private Q_SLOTS:
         QCOMPARE(ids, onService.mid(0, ids.size()));
     }
 
+    // Leaving editing with the footer just below the list's end: the
+    // deletion bar goes, the list grows and its footer comes into view, and
+    // the next page loads once the views have followed (no binding loop of
+    // the bar's visibility through a page published meanwhile).
+    void leavingEditingBringsTheFooterIntoViewAndTheNextPage()
+    {
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        click(item("historyEdit"));
+        QTRY_VERIFY(item("deletionBar")->isVisible());
+        QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
+        QQuickItem *list = item("practiceList");
+        QQuickItem *footer = item("historyFooter");
+        QVERIFY(tab && list && footer);
+        const qreal barHeight = item("deletionBar")->height();
+        list->setProperty("contentY", footer->y() - list->height() - barHeight / 2);
+        QTRY_VERIFY(!tab->property("footerInView").toBool());
+
+        click(item("historyEdit"));
+        QTRY_VERIFY(!item("deletionBar")->isVisible());
+        QTRY_VERIFY(tab->property("footerInView").toBool());
+        settle();
+        QTRY_COMPARE(model().practiceHistory()->page(PracticeHistoryTab::practice).records.size(), 12);
+    }
+
     // The list's footer comes after the rows for Tab, as on screen: from its
     // "重试" (the next page failed), Shift+Tab goes back to the last row, not
     // to the controls above the list, and Tab comes back to it.
@@ -1171,7 +1198,8 @@ private Q_SLOTS:
         QVERIFY(history);
         history->setProperty("showingDeleteConfirmation", true);
         QTRY_VERIFY(findShown(root(), QStringLiteral("deleteConfirmation")));
-        QTest::qWait(300); // the card's fade-in
+        // The card's fade-in has ended.
+        QTRY_COMPARE(item("deleteModal")->property("presence").toDouble(), 1.0);
 
         QQuickItem *card = item("modalCard");
         QVERIFY(card);
