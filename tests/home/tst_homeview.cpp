@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
@@ -195,6 +196,39 @@ private Q_SLOTS:
         m_env.reset();
         WindowShortcutControllerSingleton::instance = nullptr;
         m_hotKeys.reset();
+    }
+
+    // Tab goes down the menu as it stands: each card's header, then its rows.
+    void tabGoesDownTheMenuAsItStands()
+    {
+        if (!show(QStringLiteral("101")))
+            return;
+        QQuickItem *list = visibleItem(QStringLiteral("homePage"));
+        QVERIFY(list);
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        QQuickItem *selector = visibleItem(QStringLiteral("examBankSelector"));
+        selector->forceActiveFocus(Qt::TabFocusReason);
+        QStringList seen;
+        qreal lastY = std::numeric_limits<qreal>::lowest();
+        for (int i = 0; i < 40; ++i) {
+            QQuickItem *before = m_view->activeFocusItem();
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+            QTRY_VERIFY(m_view->activeFocusItem() != before);
+            QQuickItem *focus = m_view->activeFocusItem();
+            if (focus == selector)
+                break; // round again
+            if (!content->isAncestorOf(focus)) {
+                if (!seen.isEmpty())
+                    break; // past the menu
+                continue;
+            }
+            const qreal y = focus->mapToItem(content, QPointF(0, 0)).y();
+            seen.append(QStringLiteral("%1@%2").arg(focus->property("text").toString()).arg(y));
+            QVERIFY2(y >= lastY, qPrintable(seen.join(u' ')));
+            lastY = y;
+        }
+        QVERIFY(seen.size() > 4);
     }
 
     void startUpShowsBanksMenusAndPapersOnce()
