@@ -227,6 +227,16 @@ private Q_SLOTS:
         QQuickItem *inkButton = item("inkButton");
         QVERIFY(inkButton);
         QTRY_VERIFY(inkButton->isVisible());
+        // The header's controls ease to their places in the new look: the
+        // click goes where the button stands still.
+        QPointF last(-1, -1);
+        const auto standsStill = [&] {
+            const QPointF at = inkButton->mapToScene(QPointF(0, 0));
+            const bool still = at == last;
+            last = at;
+            return still;
+        };
+        QTRY_VERIFY(standsStill());
         QVERIFY(clickAt(inkButton->mapToGlobal(QPointF(14, 14))));
         QTRY_VERIFY(item("inkHexField"));
         QQuickItem *field = item("inkHexField");
