@@ -89,11 +89,11 @@ QQuickItem *find(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// The web views built on the pager's page for a question index.
-int webViewsOnPage(QQuickItem *view, int index)
+// The web views built under an item (none under no item).
+int webViewsUnder(QQuickItem *root)
 {
     int count = 0;
-    QList<QQuickItem *> pending{find(view, QStringLiteral("page%1").arg(index))};
+    QList<QQuickItem *> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
         if (!item)
@@ -103,6 +103,12 @@ int webViewsOnPage(QQuickItem *view, int index)
         pending.append(item->childItems());
     }
     return count;
+}
+
+// The web views built on the pager's page for a question index.
+int webViewsOnPage(QQuickItem *view, int index)
+{
+    return webViewsUnder(find(view, QStringLiteral("page%1").arg(index)));
 }
 
 // Until the current page is ready, no neighbour (within two places, inside a
@@ -223,6 +229,20 @@ struct ScreenWindow
         return stem;
     }
 };
+
+// Eight questions: two plain, two of material m1, two of m2, two plain.
+QuestionModel twoMaterialsSet()
+{
+    QuestionModel set;
+    set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料一正文</p>")},
+                         Material{QStringLiteral("m2"), QStringLiteral("材料二"), QStringLiteral("<p>材料二正文</p>")}};
+    set.questionList = plainSet(8);
+    for (int i : {2, 3})
+        set.questionList[i].materialsId = QStringLiteral("m1");
+    for (int i : {4, 5})
+        set.questionList[i].materialsId = QStringLiteral("m2");
+    return set;
+}
 
 // A 200 x 120 red PNG as a data address.
 QString redPicture()
@@ -894,14 +914,7 @@ private Q_SLOTS:
         ScreenWindow screen(model());
         QQuickItem *view = screen.view.get();
         QVERIFY(view);
-        QuestionModel set;
-        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料一正文</p>")},
-                             Material{QStringLiteral("m2"), QStringLiteral("材料二"), QStringLiteral("<p>材料二正文</p>")}};
-        set.questionList = plainSet(8);
-        for (int i : {2, 3})
-            set.questionList[i].materialsId = QStringLiteral("m1");
-        for (int i : {4, 5})
-            set.questionList[i].materialsId = QStringLiteral("m2");
+        const QuestionModel set = twoMaterialsSet();
         model().setQuestionModel(set);
         open(set.questionList, 3);
         QTRY_VERIFY(find(view, QStringLiteral("materialView")));
@@ -947,6 +960,44 @@ private Q_SLOTS:
                           option->mapToScene(QPointF(option->width() / 2, option->height() / 2)).toPoint());
         QTRY_COMPARE(model().answers().value(QStringLiteral("q6")), QStringLiteral("A"));
         QVERIFY(!model().answers().contains(QStringLiteral("q5")));
+    }
+
+    // What waits laid out ahead (the next material's view, the plain page
+    // after a material) builds no web view until the current material
+    // question's content is on screen, so it never holds that one back;
+    // then it loads.
+    void laidOutAheadLoadsAfterTheCurrentQuestion_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("ahead");
+        QTest::newRow("the next material's view") << 3 << QStringLiteral("materialViewAhead");
+        QTest::newRow("the plain page after a material") << 5 << QStringLiteral("page6");
+    }
+
+    void laidOutAheadLoadsAfterTheCurrentQuestion()
+    {
+        QFETCH(int, current);
+        QFETCH(QString, ahead);
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        const QuestionModel set = twoMaterialsSet();
+        model().setQuestionModel(set);
+        open(set.questionList, current);
+
+        int checked = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (!view->property("currentShown").toBool()) {
+            QVERIFY2(clock.elapsed() < 20000, "the current question never showed");
+            if (QQuickItem *waiting = find(view, ahead)) {
+                QVERIFY2(webViewsUnder(waiting) == 0, "what waits ahead loaded before the current question showed");
+                ++checked;
+            }
+            QTest::qWait(5);
+        }
+        QVERIFY2(checked > 0, "nothing waited ahead while the current question loaded");
+        QTRY_VERIFY(webViewsUnder(find(view, ahead)) > 0);
     }
 
     // The current page loads first: until its stem has laid out, no page

@@ -3,6 +3,7 @@
 
 #include "views/RootViewState.h"
 #include "views/Theme.h"
+#include "views/WindowHeaderState.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -274,9 +275,15 @@ private Q_SLOTS:
         QVERIFY2(!is(now(), seeThrough), qPrintable(describe(now())));
         QCOMPARE(controlsNow(), opaqueControls);
         QTRY_VERIFY2(is(now(), seeThrough), qPrintable(describe(now())));
-        // Away from the toggle, so that it rests unhovered.
+        // Away from the toggle, so that it rests unhovered: its label and
+        // outline have eased back once they wear the resting colours.
         QTest::mouseMove(m_view.get(), centreOf(item("headerDragStrip")));
-        settle();
+        const auto *headerState = root()->findChild<WindowHeaderState *>();
+        QVERIFY(headerState);
+        QTRY_COMPARE(item("transparencyToggle")->property("labelColor").value<QColor>(),
+                     headerState->transparencyLabelColor());
+        QTRY_COMPARE(item("transparencyCapsule")->property("border").value<QObject *>()->property("color").value<QColor>(),
+                     headerState->transparencyOutlineColor());
         const QStringList seeThroughControls = controlsNow();
         QVERIFY(seeThroughControls != opaqueControls);
 
