@@ -4,6 +4,7 @@
 #include "ModelTestEnvironment.h"
 #include "QuestionScreenController.h"
 #include "QuestionScreenRules.h"
+#include "SceneSettling.h"
 #include "app/TransparentAppearanceScale.h"
 #include "app/TransparentInkPalette.h"
 #include "platform/gui/KeyEventAdapter.h"
@@ -260,19 +261,37 @@ QString redPicture()
 void drag(QWindow *window, QPoint from, QPoint to)
 {
     QTest::mouseMove(window, from);
-    QTest::qWait(30);
     QTest::mousePress(window, Qt::LeftButton, {}, from);
-    QTest::qWait(30);
     constexpr int steps = 15;
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(window, from + (to - from) * i / steps);
-        QTest::qWait(20);
-    }
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-    QTest::qWait(50);
 }
 
 } // namespace
+
+// Takes the count of a window's frames when a signal comes.
+class FrameMark : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameMark(const std::atomic<int> &frames)
+        : m_frames(frames)
+    {
+    }
+    int at = -1;
+
+public Q_SLOTS:
+    void take()
+    {
+        if (at < 0)
+            at = m_frames;
+    }
+
+private:
+    const std::atomic<int> &m_frames;
+};
 
 class TestQuestionScreen : public QObject
 {
@@ -701,8 +720,8 @@ private Q_SLOTS:
         QQuickItem *area = nullptr;
         QTRY_VERIFY((area = find(view, material ? QStringLiteral("materialPages") : QStringLiteral("pager"))));
         QTRY_VERIFY(area->height() > 100);
-        QTest::qWait(100);
         auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
         const QPoint start = area->mapToScene(QPointF(area->width() - 20, area->height() - 20)).toPoint();
         drag(quickWindow, start, start - QPoint(windowPixels, 0));
         QCOMPARE(model().currentQuestionIndex(), turns ? 2 : 1);
@@ -819,7 +838,6 @@ private Q_SLOTS:
                 return nullptr;
             const QPoint at = html->mapToScene(QPointF(centre[0].toDouble(), centre[1].toDouble())).toPoint();
             QTest::mouseMove(&screen.window, at);
-            QTest::qWait(50);
             QTest::mouseClick(&screen.window, Qt::LeftButton, {}, at);
             QQuickItem *sheet = nullptr;
             const bool shown = QTest::qWaitFor(
@@ -834,7 +852,9 @@ private Q_SLOTS:
 
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Z, Qt::Key_X, Qt::Key_Return})
             QTest::keyClick(&screen.window, key);
-        QTest::qWait(250); // past the answer's move to the next question
+        // Nothing may happen within this time, in which a pick's move to the
+        // next question would come.
+        QTest::qWait(250);
         QCOMPARE(model().currentQuestionIndex(), 1);
         QVERIFY(model().answers().isEmpty());
         QCOMPARE(stem->property("imageViewer").value<QQuickItem *>(), sheet);
@@ -1038,20 +1058,22 @@ private Q_SLOTS:
         auto *view = window->property("view").value<QQuickItem *>();
         std::atomic<int> frames{0};
         connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [&frames] { ++frames; }, Qt::DirectConnection);
-        int framesWhenShown = -1;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            QVERIFY2(clock.elapsed() < 20000, "the neighbours never loaded");
-            QQuickItem *current = find(view, QStringLiteral("page2"));
-            if (framesWhenShown < 0 && current && current->property("contentShown").toBool())
-                framesWhenShown = frames;
-            if (webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0)
-                break;
-            QTest::qWait(1);
-        }
-        QVERIFY(framesWhenShown >= 0);
-        QVERIFY2(frames > framesWhenShown, "a neighbour built its web view before a frame showed the current page");
+        // The frame counts when the current page showed its content and when
+        // the pager let the neighbours go, taken as each happens: on a busy
+        // machine several turns pass between two looks of a test.
+        QQuickItem *current = find(view, QStringLiteral("page2"));
+        QQuickItem *pager = find(view, QStringLiteral("pager"));
+        QVERIFY(current && pager);
+        QVERIFY(!current->property("contentShown").toBool());
+        QVERIFY(!pager->property("currentReady").toBool());
+        FrameMark shown(frames);
+        FrameMark letGo(frames);
+        QVERIFY(connect(current, SIGNAL(contentShownChanged()), &shown, SLOT(take())));
+        QVERIFY(connect(pager, SIGNAL(currentReadyChanged()), &letGo, SLOT(take())));
+        QTRY_VERIFY2_WITH_TIMEOUT(webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0, "the neighbours never loaded",
+                                  20000);
+        QVERIFY(shown.at >= 0);
+        QVERIFY2(letGo.at > shown.at, "a neighbour built its web view before a frame showed the current page");
     }
 
     // The neighbours' fallback delay runs from when a page is to be shown,
@@ -1063,6 +1085,8 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window = loadScreen(1100);
         QVERIFY(window);
         auto *view = window->property("view").value<QQuickItem *>();
+        // Longer than the neighbours' fallback delay, with no set: a slower
+        // machine only makes it longer.
         QTest::qWait(2300);
         open(plainSet(6), 0);
         QTRY_VERIFY(find(view, QStringLiteral("page0")));
