@@ -216,7 +216,7 @@ public:
 
     void pickBank()
     {
-        click(QStringLiteral("examBankSelectorArea"));
+        click(QStringLiteral("examBankSelector"));
         QQuickItem *entry = nullptr;
         waitFor(
             [&] {

@@ -1,16 +1,17 @@
 import QtQuick
 import Vuzo
 
-// The numbered circle of an answer overview, tinted by the answer's status.
-Item {
+// The numbered circle of an answer overview, tinted by the answer's status;
+// a button named by its number.
+AppControl {
     id: circle
     property int number: 0
     // AnswerStatusCircleStyle.Correct, .Incorrect or .Unanswered
     property int status: AnswerStatusCircleStyle.Unanswered
     property bool isCurrent: false
     property bool transparent: false
+    // The owner says when the pointer lights it.
     property bool hovering: false
-    signal clicked()
 
     width: 36
     height: 36
@@ -22,6 +23,14 @@ Item {
         isCurrent: circle.isCurrent
         transparent: circle.transparent
         hovering: circle.hovering
+    }
+    text: String(number)
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            const dx = point.x - circle.width / 2;
+            const dy = point.y - circle.height / 2;
+            return dx * dx + dy * dy <= (circle.width / 2) * (circle.width / 2);
+        }
     }
 
     Rectangle {
@@ -64,17 +73,5 @@ Item {
         color: "transparent"
         border.width: style.outlineWidth
         border.color: style.outlineColor
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        containmentMask: QtObject {
-            function contains(point: point): bool {
-                const dx = point.x - circle.width / 2;
-                const dy = point.y - circle.height / 2;
-                return dx * dx + dy * dy <= (circle.width / 2) * (circle.width / 2);
-            }
-        }
-        onClicked: circle.clicked()
     }
 }

@@ -1,10 +1,10 @@
 import QtQuick
 import Vuzo
-import QtQuick.Controls
 
 // The standard yes/no card: a title, a message and two buttons. Escape
 // cancels, Return confirms unless the confirmation is one that a stray
-// Return must not set off. It never dismisses itself.
+// Return must not set off (a button that has the keyboard focus takes
+// Return itself). It never dismisses itself.
 FocusScope {
     id: panel
     property string title
@@ -17,6 +17,10 @@ FocusScope {
     width: 340
     implicitHeight: column.implicitHeight + 48
     focus: true
+    // Where the focus lands as the card opens: read as the question it asks.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
+    Accessible.description: message
 
     // Shown in a modal card, it takes the keyboard at once.
     Component.onCompleted: forceActiveFocus()
@@ -64,14 +68,14 @@ FocusScope {
         Row {
             anchors.right: parent.right
             spacing: Theme.spacingL
-            Button {
+            PushButton {
+                objectName: "confirmationCancel"
                 text: "取消"
-                font.pixelSize: Theme.fontBody
                 onClicked: panel.cancelled()
             }
-            Button {
+            PushButton {
+                objectName: "confirmationConfirm"
                 text: panel.confirmTitle
-                font.pixelSize: Theme.fontBody
                 highlighted: true
                 onClicked: panel.confirmed()
             }

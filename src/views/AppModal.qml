@@ -9,10 +9,15 @@ import Qt5Compat.GraphicalEffects
 // the insets and consumes clicks inside its rounded shape that hit none of
 // its controls, and the window's keys are for the focused item alone. A card
 // that does not hold the window (`holdsWindow` false: the zoom badge) has no
-// backdrop and leaves the keys alone: outside its own shape the window works
-// as without it. In the transparent look the content under the card is cut
-// out: the content item enables its layer with `cutoutActive` and the effect
-// made by `cutoutEffect`.
+// backdrop, leaves the keys alone and takes no focus: outside its own shape
+// the window works as without it. In the transparent look the content under
+// the card is cut out: the content item enables its layer with
+// `cutoutActive` and the effect made by `cutoutEffect`.
+//
+// A card that holds the window takes the keyboard focus when presented and
+// gives it back to where it was when it goes; Tab and Shift+Tab go round its
+// own controls, and Escape dismisses it as a click beside it does, unless
+// the card takes Escape itself.
 Item {
     id: modal
     anchors.fill: parent
@@ -49,9 +54,28 @@ Item {
     // with the edits and state its dismissal dropped.
     onIsPresentedChanged: {
         if (isPresented) {
+            const focused = modal.Window.activeFocusItem;
+            if (focused && !FocusChain.contains(frame, focused))
+                returnFocusTo = focused;
             loader.active = false;
             loader.active = true;
+            if (holdsWindow)
+                frame.forceActiveFocus();
+        } else {
+            giveFocusBack();
         }
+    }
+    // Where the focus was before the card took it.
+    property Item returnFocusTo: null
+    function giveFocusBack() {
+        const target = returnFocusTo;
+        returnFocusTo = null;
+        const focused = modal.Window.activeFocusItem;
+        // Unless the user has put it somewhere else meanwhile.
+        const elsewhere = focused && !FocusChain.contains(frame, focused) && focused.activeFocusOnTab;
+        if (!holdsWindow || elsewhere || !target || !target.visible || !target.enabled)
+            return;
+        target.forceActiveFocus();
     }
     onPresenceChanged: if (!isPresented && presence === 0) loader.active = false
     Component.onCompleted: loader.active = isPresented
@@ -60,6 +84,7 @@ Item {
     // answers and pages nothing; the zoom keys still work.
     ModalKeyGuard {
         active: modal.isPresented && modal.holdsWindow
+        tabScope: modal.holdsWindow ? frame : null
     }
 
     MouseArea {
@@ -92,7 +117,7 @@ Item {
         anchors.rightMargin: modal.rightInset
     }
 
-    Item {
+    FocusScope {
         id: frame
         objectName: "modalCard"
         width: loader.width
@@ -107,6 +132,8 @@ Item {
         scale: 0.97 + 0.03 * modal.presence
         // A card on its way out takes no clicks and no keys.
         enabled: modal.isPresented
+
+        Keys.onEscapePressed: modal.dismissed()
 
         SoftShadow {
             anchors.fill: parent
@@ -145,8 +172,11 @@ Item {
 
         Loader {
             id: loader
+            focus: true
             active: false
             sourceComponent: modal.card
+            // The card's own keys (Return, Escape) see what its controls leave.
+            onLoaded: item.focus = true
         }
 
         Rectangle {

@@ -8,6 +8,8 @@ Item {
     property bool transparent: false
     signal closeRequested()
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "明暗调节"
     width: 410
     implicitHeight: column.implicitHeight + 44
 
@@ -57,16 +59,14 @@ Item {
                 font.weight: Font.DemiBold
                 color: Theme.appTitle
             }
-            Item {
+            AppControl {
                 objectName: "helpCloseButton"
                 anchors.right: parent.right
                 width: 28
                 height: 28
-                Accessible.role: Accessible.Button
-                Accessible.name: "关闭"
-                Accessible.onPressAction: panel.closeRequested()
+                text: "关闭"
+                onClicked: panel.closeRequested()
                 SymbolIcon { anchors.centerIn: parent; width: 14; height: 14; name: "xmark"; color: Theme.appSecondary }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.closeRequested() }
             }
         }
 

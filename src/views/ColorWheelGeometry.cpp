@@ -3,6 +3,7 @@
 #include "Theme.h"
 #include "app/TransparentInkPalette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,15 @@ QVariantMap ColorWheelGeometry::selectionAt(double x, double y, double centerX, 
 {
     const Selection s = selection(x, y, centerX, centerY, radius);
     return {{QStringLiteral("hue"), s.hue}, {QStringLiteral("saturation"), s.saturation}};
+}
+
+QVariantMap ColorWheelGeometry::keyStep(double hue, double saturation, int hueSteps, int saturationSteps)
+{
+    double steppedHue = std::fmod(hue + hueSteps * (5.0 / 360.0), 1.0);
+    if (steppedHue < 0)
+        steppedHue += 1.0;
+    const double steppedSaturation = std::clamp(saturation + saturationSteps * 0.05, 0.0, 1.0);
+    return {{QStringLiteral("hue"), steppedHue}, {QStringLiteral("saturation"), steppedSaturation}};
 }
 
 QString ColorWheelGeometry::accessibilityValue(double hue, double saturation)

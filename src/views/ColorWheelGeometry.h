@@ -35,6 +35,10 @@ public:
     [[nodiscard]] static Selection selection(double x, double y, double centerX, double centerY, double radius);
     // The same for QML: { hue, saturation }.
     Q_INVOKABLE static QVariantMap selectionAt(double x, double y, double centerX, double centerY, double radius);
+    // One arrow key's step from (hue, saturation): left and right turn the hue
+    // by 5 degrees (round the circle), up and down move the saturation by
+    // 0.05 within 0 ... 1. { hue, saturation }.
+    Q_INVOKABLE static QVariantMap keyStep(double hue, double saturation, int hueSteps, int saturationSteps);
     // "色相 H 度，饱和度 S%".
     Q_INVOKABLE static QString accessibilityValue(double hue, double saturation);
     // The knob's colour: hue, saturation and brightness each clamped to 0 ... 1.

@@ -2,9 +2,11 @@ import QtQuick
 import Vuzo
 
 // The hue-and-saturation wheel. A press anywhere picks at once; dragging
-// outside the circle keeps saturation 1 and follows the direction.
-Item {
+// outside the circle keeps saturation 1 and follows the direction. The left
+// and right arrows turn the hue, up and down the saturation.
+FocusControl {
     id: wheel
+    takesArrowKeys: true
     property real hue: 0
     property real saturation: 0
     property real brightness: 1
@@ -18,6 +20,15 @@ Item {
     Accessible.role: Accessible.ColorChooser
     Accessible.name: "色相与饱和度"
     Accessible.description: ColorWheelGeometry.accessibilityValue(hue, saturation)
+
+    function step(hueSteps, saturationSteps) {
+        const s = ColorWheelGeometry.keyStep(hue, saturation, hueSteps, saturationSteps);
+        picked(s.hue, s.saturation);
+    }
+    Keys.onLeftPressed: step(-1, 0)
+    Keys.onRightPressed: step(1, 0)
+    Keys.onUpPressed: step(0, 1)
+    Keys.onDownPressed: step(0, -1)
 
     HueSaturationDisc {
         anchors.centerIn: parent
@@ -63,5 +74,16 @@ Item {
         }
         onPressed: (event) => pick(event)
         onPositionChanged: (event) => { if (pressed) pick(event); }
+    }
+
+    FocusRing {
+        z: 1000
+        visible: wheel.focusVisible
+        radius: wheel.side / 2
+        spread: 2
+        anchors.fill: undefined
+        anchors.centerIn: parent
+        width: wheel.side + 2 * spread
+        height: wheel.side + 2 * spread
     }
 }

@@ -83,30 +83,22 @@ Item {
             color: control.rowColor
             WindowDragArea { anchors.fill: parent; movable: control.movable; panel: control.panel }
         }
-        Item {
+        AppControl {
             id: help
             objectName: "appearanceHelpButton"
             anchors.verticalCenter: parent.verticalCenter
             width: 24
             height: 24
-            Accessible.role: Accessible.Button
-            Accessible.name: "查看明暗调节说明"
-            Accessible.onPressAction: control.helpRequested()
-            SymbolIcon { anchors.centerIn: parent; width: 14; height: 14; name: "questionmark.circle"; color: control.rowColor }
-            MouseArea {
-                id: helpMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                containmentMask: QtObject {
-                    function contains(point: point): bool {
-                        const dx = point.x - 12, dy = point.y - 12;
-                        return dx * dx + dy * dy <= 144;
-                    }
+            text: "查看明暗调节说明"
+            containmentMask: QtObject {
+                function contains(point: point): bool {
+                    const dx = point.x - 12, dy = point.y - 12;
+                    return dx * dx + dy * dy <= 144;
                 }
-                onClicked: control.helpRequested()
             }
-            ToolTip.visible: helpMouse.containsMouse
+            onClicked: control.helpRequested()
+            SymbolIcon { anchors.centerIn: parent; width: 14; height: 14; name: "questionmark.circle"; color: control.rowColor }
+            ToolTip.visible: help.hovered
             ToolTip.delay: 700
             ToolTip.text: "查看明暗调节说明"
         }

@@ -2,9 +2,11 @@ import QtQuick
 import Vuzo
 
 // The small brightness slider of the header. It edits the appearance level
-// through `levelChanged`; the owner writes the model.
-Item {
+// through `moved`; the owner writes the model. The arrow keys step it as a
+// screen reader's increase and decrease do.
+FocusControl {
     id: slider
+    takesArrowKeys: true
     property real value: 1.0
     property bool transparent: false
     property real thumbDiameter: 12
@@ -29,6 +31,10 @@ Item {
     Accessible.description: Theme.percentText(slider.value)
     Accessible.onIncreaseAction: slider.moved(sliderState.incremented(slider.value))
     Accessible.onDecreaseAction: slider.moved(sliderState.decremented(slider.value))
+    Keys.onRightPressed: slider.moved(sliderState.incremented(slider.value))
+    Keys.onUpPressed: slider.moved(sliderState.incremented(slider.value))
+    Keys.onLeftPressed: slider.moved(sliderState.decremented(slider.value))
+    Keys.onDownPressed: slider.moved(sliderState.decremented(slider.value))
 
     Rectangle {
         objectName: "sliderTrack"
@@ -95,5 +101,12 @@ Item {
             if (pressed)
                 slider.moved(sliderState.valueForPointer(event.x, slider.travel, slider.thumbDiameter));
         }
+    }
+
+    FocusRing {
+        z: 1000
+        visible: slider.focusVisible
+        radius: height / 2
+        spread: 1
     }
 }

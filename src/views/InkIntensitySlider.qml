@@ -2,8 +2,10 @@ import QtQuick
 import Vuzo
 
 // The ink opacity slider, 0.1 to 1.0, previewing the ink along its track.
-Item {
+// The arrow keys step it as a screen reader's increase and decrease do.
+FocusControl {
     id: slider
+    takesArrowKeys: true
     property color inkColor: "#212636"
     property real intensity: 1
     property real thumbDiameter: 16
@@ -18,6 +20,10 @@ Item {
     Accessible.description: Theme.percentText(intensity)
     Accessible.onIncreaseAction: slider.moved(InkIntensityMapping.incremented(slider.intensity))
     Accessible.onDecreaseAction: slider.moved(InkIntensityMapping.decremented(slider.intensity))
+    Keys.onRightPressed: slider.moved(InkIntensityMapping.incremented(slider.intensity))
+    Keys.onUpPressed: slider.moved(InkIntensityMapping.incremented(slider.intensity))
+    Keys.onLeftPressed: slider.moved(InkIntensityMapping.decremented(slider.intensity))
+    Keys.onDownPressed: slider.moved(InkIntensityMapping.decremented(slider.intensity))
 
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
@@ -60,5 +66,12 @@ Item {
             if (pressed)
                 slider.moved(InkIntensityMapping.intensityForPointer(event.x, slider.travel, slider.thumbDiameter));
         }
+    }
+
+    FocusRing {
+        z: 1000
+        visible: slider.focusVisible
+        radius: height / 2
+        spread: 2
     }
 }

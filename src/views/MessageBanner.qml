@@ -69,26 +69,20 @@ Item {
             font.weight: Font.Medium
             color: banner.foreground
         }
-        Item {
+        AppControl {
             objectName: "bannerCloseButton"
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            Accessible.role: Accessible.Button
-            Accessible.name: "关闭"
-            Accessible.onPressAction: banner.dismissed()
+            text: "关闭"
+            hitMargin: 4
+            onClicked: banner.dismissed()
             SymbolIcon {
                 anchors.centerIn: parent
                 width: 12
                 height: 12
                 name: "xmark"
                 color: banner.foreground
-            }
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -4
-                cursorShape: Qt.PointingHandCursor
-                onClicked: banner.dismissed()
             }
         }
     }

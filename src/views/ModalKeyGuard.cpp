@@ -1,7 +1,10 @@
 #include "ModalKeyGuard.h"
 
+#include "FocusChain.h"
+
 #include <QCoreApplication>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QList>
 #include <QQuickWindow>
 #include <utility>
@@ -32,11 +35,31 @@ ModalKeyGuard::ModalKeyGuard(QQuickItem *parent)
     : QQuickItem(parent)
 {
     guards().append(this);
+    // Before the window sees a Tab; a key capture made later (a card's)
+    // still sees every key first.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 ModalKeyGuard::~ModalKeyGuard()
 {
     guards().removeOne(this);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool ModalKeyGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_active || !m_tabScope || !isVisible() || watched != window())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool backwards = key->key() == Qt::Key_Backtab
+        || (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier));
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    FocusChain::moveWithin(m_tabScope, !backwards);
+    return true;
 }
 
 void ModalKeyGuard::setActive(bool active)

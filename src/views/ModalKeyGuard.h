@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -8,13 +9,16 @@ class QQuickWindow;
 // Marks its window's keys as the scene's while it is active and shown. Every
 // modal card holds one (AppModal does), so the window's own key routing asks
 // keysBelongToScene() and leaves the keys to the focused item: nothing is
-// answered or paged behind a card, whichever card it is.
+// answered or paged behind a card, whichever card it is. With a tabScope,
+// Tab and Shift+Tab go round the items of that scope (the card) and never
+// leave it for the screen behind, whichever item has the focus.
 class ModalKeyGuard : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QQuickItem *tabScope MEMBER m_tabScope NOTIFY tabScopeChanged)
 
 public:
     explicit ModalKeyGuard(QQuickItem *parent = nullptr);
@@ -30,7 +34,12 @@ public:
 
 Q_SIGNALS:
     void activeChanged();
+    void tabScopeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_active = false;
+    QPointer<QQuickItem> m_tabScope;
 };

@@ -25,31 +25,33 @@ Item {
 
     HoverHandler { id: hover }
 
-    component Button: WindowButton {
+    component Button: AppControl {
         id: button
+        property alias kind: glyph.kind
         property string label
         signal activated()
         y: Math.floor((controls.height - 14) * 0.5)
         width: 14
         height: 14
-        maximized: controls.maximized
-        showsSymbol: controls.hovering
-        pressed: press.pressed && press.containsMouse
+        text: label
         opacity: controls.buttonOpacity
         Behavior on opacity {
             enabled: controls.fadeMs > 0
             NumberAnimation { duration: controls.fadeMs; easing.type: Easing.OutCubic }
         }
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Accessible.onPressAction: activated()
-        MouseArea {
-            id: press
+        // The buttons are small: the ring keeps clear of the next one.
+        focusSpread: 2
+        onClicked: activated()
+        WindowButton {
+            id: glyph
             anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.activated()
+            maximized: controls.maximized
+            // The glyph shows while the pointer is over the group, and on
+            // the button the keyboard is on.
+            showsSymbol: controls.hovering || button.focusVisible
+            pressed: button.pressed
         }
-        ToolTip.visible: kind === WindowButton.Maximize && press.containsMouse
+        ToolTip.visible: kind === WindowButton.Maximize && button.hovered
         ToolTip.delay: 700
         ToolTip.text: label
     }

@@ -3,9 +3,8 @@ import Vuzo
 
 // The app's main text button: filled (white on the accent), light (accent
 // on a pale capsule) or transparent (accent text and outline on nothing).
-Item {
+AppControl {
     id: button
-    property string text
     property bool filled: false
     property bool transparent: false
     property real transparentParentOpacity: 1
@@ -13,9 +12,9 @@ Item {
     property bool plain: false
     // A symbol before the text, when given.
     property string symbol
-    readonly property bool hovering: mouse.containsMouse
-    readonly property bool pressed: mouse.pressed
-    signal clicked()
+    readonly property bool hovering: hovered
+    // Shown pressed from the press to the release, wherever the pointer goes meanwhile.
+    readonly property bool showsPressed: held
 
     // Only the hover eases (0.14 s); a press, a new ink or a new level shows
     // at once.
@@ -23,15 +22,14 @@ Item {
     Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
     readonly property color transparentColor: Theme.mix(Theme.transparentPrimary(false, transparentParentOpacity, Theme.level),
                                                         Theme.transparentPrimary(true, transparentParentOpacity, Theme.level),
-                                                        pressed ? 1 : hoverMix)
+                                                        showsPressed ? 1 : hoverMix)
 
     implicitWidth: content.implicitWidth + 44
     implicitHeight: Math.max(42, content.implicitHeight)
-    scale: pressed && !plain ? 0.98 : 1.0
+    scale: showsPressed && !plain ? 0.98 : 1.0
 
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: button.clicked()
+    // The capsule is the hit area: a click in a corner outside it is not the button's.
+    containmentMask: RoundedRectShape { width: button.width; height: button.height; radius: button.height / 2 }
 
     Rectangle {
         id: capsule
@@ -43,7 +41,7 @@ Item {
             if (button.transparent)
                 return "transparent";
             if (button.filled)
-                return Theme.withOpacity(Theme.appPrimary, button.pressed && !button.plain ? 0.78 : 1.0);
+                return Theme.withOpacity(Theme.appPrimary, button.showsPressed && !button.plain ? 0.78 : 1.0);
             return Theme.inkActive ? Theme.appPrimarySoft : Qt.rgba(0.894, 0.941, 1.0, 1);
         }
         border.width: button.transparent ? 1 : 0
@@ -75,13 +73,4 @@ Item {
         }
     }
 
-    // The capsule is the hit area: a click in a corner outside it is not the button's.
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        containmentMask: RoundedRectShape { width: capsule.width; height: capsule.height; radius: capsule.radius }
-        onClicked: button.clicked()
-    }
 }

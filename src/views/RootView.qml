@@ -91,6 +91,23 @@ Item {
                         }
                     }
 
+                    // The header comes first in the Tab order, as it reads.
+                    WindowHeader {
+                        id: header
+                        objectName: "windowHeader"
+                        z: 100
+                        anchors.top: parent.top
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        height: 48
+                        topCornerRadius: rootViewState.windowCornerRadius
+                        panel: root.panel
+                        rootState: rootViewState
+                        onCloseRequested: root.closeRequested()
+                        onMinimizeRequested: root.minimizeRequested()
+                        onToggleMaximizeRequested: root.toggleMaximizeRequested()
+                    }
+
                     Item {
                         id: screenArea
                         objectName: "screenArea"
@@ -130,22 +147,6 @@ Item {
                                 onEndEditing: root.interactionEnded(rootViewState.textEditingReason)
                             }
                         }
-                    }
-
-                    WindowHeader {
-                        id: header
-                        objectName: "windowHeader"
-                        z: 100
-                        anchors.top: parent.top
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        height: 48
-                        topCornerRadius: rootViewState.windowCornerRadius
-                        panel: root.panel
-                        rootState: rootViewState
-                        onCloseRequested: root.closeRequested()
-                        onMinimizeRequested: root.minimizeRequested()
-                        onToggleMaximizeRequested: root.toggleMaximizeRequested()
                     }
 
                     // 3. Loading overlay.
@@ -272,6 +273,7 @@ Item {
             bottomInset: 12
             rightInset: 12
             dimsBackground: false
+            // A badge that comes with every zoom step: the focus stays where it is.
             holdsWindow: false
             card: Component {
                 ZoomIndicator {

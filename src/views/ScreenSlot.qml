@@ -4,6 +4,8 @@ import Vuzo
 // Holds one screen's view for as long as the navigation table says: loaded
 // while `wanted`, shown while its screen is current. A view's text-editing
 // pause is forwarded, and ended should the view go away in the middle of it.
+// A screen that comes into view takes the keyboard focus: on its first
+// control, or where its own takeInitialFocus() puts it.
 Loader {
     id: slot
     required property int screen
@@ -26,6 +28,20 @@ Loader {
             properties.screenName = ScreenCatalog.title(screen);
         setSource(ScreenCatalog.viewUrl(screen), properties);
     }
+
+    function takeFocus() {
+        if (!item || !visible)
+            return;
+        // A screen may say where its focus starts.
+        if (typeof item.takeInitialFocus === "function") { // qmllint disable missing-property
+            item.takeInitialFocus(); // qmllint disable missing-property
+            return;
+        }
+        if (!FocusChain.focusFirst(item))
+            item.forceActiveFocus();
+    }
+    onVisibleChanged: if (visible) Qt.callLater(takeFocus)
+    onLoaded: if (visible) Qt.callLater(takeFocus)
 
     onWantedChanged: reload()
     onInstanceKeyChanged: if (wanted) reload()

@@ -96,6 +96,17 @@ bool Theme::inkActive()
     return TransparentInkPalette::isActive();
 }
 
+QColor Theme::focusRing()
+{
+    // The ink at full strength: a faint ink must not make a faint ring.
+    return TransparentInkPalette::isActive() ? opaqueInk() : fixedColor(0.043, 0.518, 0.996);
+}
+
+QColor Theme::focusHalo()
+{
+    return QColor::fromRgbF(1, 1, 1, 0.9f);
+}
+
 QColor Theme::inkColor()
 {
     return withOpacity(opaqueInk(), TransparentInkPalette::currentIntensity());

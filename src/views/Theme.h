@@ -40,6 +40,10 @@ class Theme : public QObject
     // The appearance level L of the transparent look (0.35 ... 1.65).
     Q_PROPERTY(double level READ level NOTIFY changed)
     Q_PROPERTY(bool inkActive READ inkActive NOTIFY changed)
+    // The keyboard focus ring and the light halo beside it, so that the ring
+    // shows on a white card, on the page and over any desktop alike.
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
+    Q_PROPERTY(QColor focusHalo READ focusHalo CONSTANT)
 
     // Type sizes (pixels), spacings and corner radii the views share.
     Q_PROPERTY(int fontMini MEMBER fontMini CONSTANT)
@@ -99,6 +103,8 @@ public:
     [[nodiscard]] static QString digitFontFamily();
     [[nodiscard]] static double level();
     [[nodiscard]] static bool inkActive();
+    [[nodiscard]] static QColor focusRing();
+    [[nodiscard]] static QColor focusHalo();
 
     // The ink colour proper: the sRGB colour of the current ink hex (the
     // default ink when unreadable) at opacity currentIntensity.

@@ -7,6 +7,8 @@ Item {
     id: sheet
     signal dismissed()
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "透明模式文字颜色"
     width: 400
     implicitHeight: column.implicitHeight + 44
 
@@ -34,16 +36,14 @@ Item {
                 font.weight: Font.DemiBold
                 color: Theme.appTitle
             }
-            Item {
+            AppControl {
                 objectName: "inkCloseButton"
                 anchors.right: parent.right
                 width: 28
                 height: 28
-                Accessible.role: Accessible.Button
-                Accessible.name: "关闭"
-                Accessible.onPressAction: controller.done()
+                text: "关闭"
+                onClicked: controller.done()
                 SymbolIcon { anchors.centerIn: parent; width: 14; height: 14; name: "xmark"; color: Theme.appSecondary }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: controller.done() }
             }
         }
 
@@ -131,6 +131,9 @@ Item {
                 TextInput {
                     id: field
                     objectName: "inkHexField"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: "十六进制色值"
                     anchors.fill: parent
                     anchors.leftMargin: 10
                     anchors.rightMargin: 10
@@ -232,26 +235,24 @@ Item {
         Item {
             width: parent.width
             height: doneButton.height
-            Text {
+            TextButton {
                 objectName: "inkRestoreButton"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "恢复默认"
                 font.pixelSize: Theme.fontBody
                 color: controller.restoreDefaultColor
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-                Accessible.onPressAction: controller.restoreDefault()
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: controller.restoreDefault() }
+                onClicked: controller.restoreDefault()
             }
-            Item {
+            AppControl {
                 id: doneButton
                 objectName: "inkDoneButton"
                 anchors.right: parent.right
                 width: doneLabel.implicitWidth + 44
                 height: Math.max(42, doneLabel.implicitHeight)
-                Accessible.role: Accessible.Button
-                Accessible.name: "完成"
-                Accessible.onPressAction: controller.done()
+                text: "完成"
+                containmentMask: RoundedRectShape { width: doneButton.width; height: doneButton.height; radius: doneButton.height / 2 }
+                onHoveredChanged: controller.hoveringDone = hovered
+                onClicked: controller.done()
                 Rectangle {
                     id: doneCapsule
                     anchors.fill: parent
@@ -268,14 +269,6 @@ Item {
                     font.pixelSize: Theme.fontSubhead
                     font.weight: Font.DemiBold
                     color: controller.liveDoneColor
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    containmentMask: RoundedRectShape { width: doneCapsule.width; height: doneCapsule.height; radius: doneCapsule.radius }
-                    onContainsMouseChanged: controller.hoveringDone = containsMouse
-                    onClicked: controller.done()
                 }
             }
         }

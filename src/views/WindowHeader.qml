@@ -136,7 +136,7 @@ Item {
         }
 
         // Transparency toggle.
-        Item {
+        AppControl {
             id: toggle
             objectName: "transparencyToggle"
             visible: headerState.showsTransparencyControls
@@ -144,10 +144,11 @@ Item {
             Layout.minimumWidth: Layout.preferredWidth
             Layout.maximumWidth: Layout.preferredWidth
             Layout.preferredHeight: 28
-            Accessible.role: Accessible.Button
-            Accessible.name: headerState.transparencyTitle
+            text: headerState.transparencyTitle
             Accessible.description: headerState.transparencyToolTip
-            Accessible.onPressAction: AppModel.studyTransparencyEnabled = !AppModel.studyTransparencyEnabled
+            containmentMask: RoundedRectShape { width: toggle.width; height: toggle.height; radius: toggle.height / 2 }
+            onHoveredChanged: header.rootState.hoveringTransparencyControl = hovered
+            onClicked: AppModel.studyTransparencyEnabled = !AppModel.studyTransparencyEnabled
 
             // Icon and title are one label: they ease together.
             property color labelColor: headerState.transparencyLabelColor
@@ -191,31 +192,28 @@ Item {
                     color: toggle.labelColor
                 }
             }
-            MouseArea {
-                id: toggleMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                containmentMask: RoundedRectShape { width: toggleCapsule.width; height: toggleCapsule.height; radius: toggleCapsule.radius }
-                cursorShape: Qt.PointingHandCursor
-                onContainsMouseChanged: header.rootState.hoveringTransparencyControl = containsMouse
-                onClicked: AppModel.studyTransparencyEnabled = !AppModel.studyTransparencyEnabled
-            }
-            ToolTip.visible: toggleMouse.containsMouse
+            ToolTip.visible: toggle.hovered
             ToolTip.delay: 700
             ToolTip.text: headerState.transparencyToolTip
         }
 
         // Ink-colour button.
-        Item {
+        AppControl {
+            id: inkButton
             objectName: "inkButton"
             visible: headerState.showsInkButton
             Layout.preferredWidth: 28
             Layout.minimumWidth: 28
             Layout.maximumWidth: 28
             Layout.preferredHeight: 28
-            Accessible.role: Accessible.Button
-            Accessible.name: "设置透明模式文字颜色"
-            Accessible.onPressAction: header.rootState.showingInkColorSettings = true
+            text: "设置透明模式文字颜色"
+            containmentMask: QtObject {
+                function contains(point: point): bool {
+                    const dx = point.x - 14, dy = point.y - 14;
+                    return dx * dx + dy * dy <= 196;
+                }
+            }
+            onClicked: header.rootState.showingInkColorSettings = true
             SymbolIcon {
                 anchors.centerIn: parent
                 width: 15
@@ -223,26 +221,13 @@ Item {
                 name: "gearshape"
                 color: headerState.inkButtonColor
             }
-            MouseArea {
-                id: inkMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                containmentMask: QtObject {
-                    function contains(point: point): bool {
-                        const dx = point.x - 14, dy = point.y - 14;
-                        return dx * dx + dy * dy <= 196;
-                    }
-                }
-                onClicked: header.rootState.showingInkColorSettings = true
-            }
-            ToolTip.visible: inkMouse.containsMouse
+            ToolTip.visible: inkButton.hovered
             ToolTip.delay: 700
             ToolTip.text: "设置透明模式文字颜色"
         }
 
         // Auto-hide switch: the label and the switch flip it alike.
-        Item {
+        AppControl {
             id: autoHide
             objectName: "autoHideSwitch"
             visible: headerState.showsTransparencyControls
@@ -251,13 +236,14 @@ Item {
             Layout.minimumWidth: Layout.preferredWidth
             Layout.maximumWidth: Layout.preferredWidth
             Layout.preferredHeight: 28
+            text: "自动隐藏"
+            focusRadius: 8
             Accessible.role: Accessible.CheckBox
-            Accessible.name: "自动隐藏"
             Accessible.checkable: true
             Accessible.checked: on
             Accessible.description: headerState.autoHideToolTip
-            Accessible.onToggleAction: AppModel.hoverAutoHideEnabled = !AppModel.hoverAutoHideEnabled
-            Accessible.onPressAction: AppModel.hoverAutoHideEnabled = !AppModel.hoverAutoHideEnabled
+            onHoveredChanged: header.rootState.hoveringAutoHideControl = hovered
+            onClicked: AppModel.hoverAutoHideEnabled = !AppModel.hoverAutoHideEnabled
 
             Row {
                 id: autoHideRow
@@ -284,15 +270,7 @@ Item {
                     knob.objectName: "autoHideKnob"
                 }
             }
-            MouseArea {
-                id: autoHideMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onContainsMouseChanged: header.rootState.hoveringAutoHideControl = containsMouse
-                onClicked: AppModel.hoverAutoHideEnabled = !AppModel.hoverAutoHideEnabled
-            }
-            ToolTip.visible: autoHideMouse.containsMouse
+            ToolTip.visible: autoHide.hovered
             ToolTip.delay: 700
             ToolTip.text: headerState.autoHideToolTip
         }

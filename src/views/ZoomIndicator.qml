@@ -26,7 +26,7 @@ Item {
     }
     Component.onDestruction: if (badge.rootState) badge.rootState.hoveringZoomIndicator = false
 
-    component ZoomButton: Item {
+    component ZoomButton: AppControl {
         id: zoomButton
         property string title
         property string symbol
@@ -34,10 +34,10 @@ Item {
         signal activated()
         width: 32
         height: 32
+        text: title
+        enabled: !disabled
         opacity: disabled ? 0.35 : 1.0
-        Accessible.role: Accessible.Button
-        Accessible.name: title
-        Accessible.onPressAction: if (!disabled) activated()
+        onClicked: activated()
         SymbolIcon {
             anchors.centerIn: parent
             width: 16
@@ -45,15 +45,7 @@ Item {
             name: zoomButton.symbol
             color: Theme.appTitle
         }
-        MouseArea {
-            id: zoomMouse
-            anchors.fill: parent
-            enabled: !zoomButton.disabled
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: zoomButton.activated()
-        }
-        ToolTip.visible: zoomMouse.containsMouse
+        ToolTip.visible: zoomButton.hovered
         ToolTip.delay: 700
         ToolTip.text: title
     }
@@ -91,14 +83,15 @@ Item {
             disabled: badge.rootState ? badge.rootState.zoomInDisabled : false
             onActivated: badge.changeScale(0.05)
         }
-        Item {
+        AppControl {
+            id: resetButton
             objectName: "zoomResetButton"
             anchors.verticalCenter: parent.verticalCenter
             width: resetText.implicitWidth + 28
             height: 32
-            Accessible.role: Accessible.Button
-            Accessible.name: "重置"
-            Accessible.onPressAction: badge.resetScale()
+            text: "重置"
+            containmentMask: RoundedRectShape { width: resetButton.width; height: resetButton.height; radius: resetButton.height / 2 }
+            onClicked: badge.resetScale()
             Rectangle {
                 id: resetCapsule
                 anchors.fill: parent
@@ -116,15 +109,7 @@ Item {
                 font.weight: Font.Medium
                 color: badge.transparent ? Theme.appTitle : Theme.appPrimary
             }
-            MouseArea {
-                id: resetMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                containmentMask: RoundedRectShape { width: resetCapsule.width; height: resetCapsule.height; radius: resetCapsule.radius }
-                cursorShape: Qt.PointingHandCursor
-                onClicked: badge.resetScale()
-            }
-            ToolTip.visible: resetMouse.containsMouse
+            ToolTip.visible: resetButton.hovered
             ToolTip.delay: 700
             ToolTip.text: "恢复 100%（Ctrl + 0）"
         }

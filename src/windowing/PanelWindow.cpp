@@ -8,6 +8,7 @@
 #include "X11WindowHints.h"
 #include "platform/gui/KeyEventAdapter.h"
 #include "views/AppModelSingleton.h"
+#include "views/FocusControl.h"
 #include "views/ModalKeyGuard.h"
 
 #include <QFile>
@@ -355,10 +356,12 @@ bool PanelWindow::event(QEvent *event)
             info.isRepeat = true;
         // While a card is up or a text field has the focus, the keys are the
         // scene's: past the zoom shortcuts they go to the focused item, never
-        // to the answering and page keys of the screen behind.
+        // to the answering and page keys of the screen behind. So are Space
+        // and Return (and a slider's arrows) while a control shows the
+        // keyboard focus: they press it, whatever answering key they are.
+        const bool toScene = ModalKeyGuard::keysBelongToScene(this) || FocusControl::takesKey(focusObject(), *key);
         const bool consumed = m_controller
-            && (ModalKeyGuard::keysBelongToScene(this) ? m_controller->handleScaleShortcut(info)
-                                                       : m_controller->routeKeyDown(info));
+            && (toScene ? m_controller->handleScaleShortcut(info) : m_controller->routeKeyDown(info));
         if (consumed) {
             event->accept();
             return true;

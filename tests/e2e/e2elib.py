@@ -4,6 +4,7 @@ tree (AT-SPI). Controls are found by accessible name and role; the pointer and
 the keyboard act through the X server (xdotool), as a user's would."""
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -52,6 +53,13 @@ ROLES = {
     "frame": Atspi.Role.FRAME,
     "window": Atspi.Role.WINDOW,
 }
+
+
+# The short names by role number, for reports.
+ROLE_NAMES = {}
+for _short, _roles in ROLES.items():
+    for _role in (_roles if isinstance(_roles, tuple) else (_roles,)):
+        ROLE_NAMES.setdefault(int(_role), _short)
 
 
 class StepFailed(Exception):
@@ -348,6 +356,128 @@ def key(*names, settle=0.3):
     time.sleep(settle)
 
 
+def focused_all():
+    """Every shown node that says it has the keyboard focus."""
+    found = []
+    for acc in walk():
+        states = _states(acc)
+        if states is not None and states.contains(Atspi.StateType.FOCUSED):
+            try:
+                if acc.get_role() in (Atspi.Role.APPLICATION, Atspi.Role.FRAME, Atspi.Role.WINDOW):
+                    continue
+            except Exception:
+                continue
+            found.append(acc)
+    return found
+
+
+def focused():
+    """The control that has the keyboard focus, or None. A web page counts as
+    its document (what is inside is not walked); a page engine calls its
+    document focused whenever nothing inside it is, so a control of ours
+    that has the focus comes first."""
+    nodes = focused_all()
+    ours = [acc for acc in nodes if acc.get_role() not in (Atspi.Role.DOCUMENT_WEB, Atspi.Role.DOCUMENT_FRAME)]
+    return (ours or nodes or [None])[0]
+
+
+def role_name(acc):
+    try:
+        return acc.get_role_name()
+    except Exception:
+        return "?"
+
+
+def describe(acc):
+    return "(nothing)" if acc is None else "%s %r" % (role_name(acc), text_of(acc))
+
+
+# The program's own account of the keyboard focus (E2eFocusProbe.cpp), once
+# a run has started it: faster than walking the tree, and it knows what the
+# tree cannot (a web page's document says it is focused whatever is).
+_focus_log = None
+
+
+def probe_focus():
+    """What has the keyboard focus as the program says, as a dict (kind,
+    role, accessible, text, shown, warmup, web, ring), or None without a probe."""
+    if not _focus_log:
+        return None
+    try:
+        with open(_focus_log) as log:
+            lines = [line for line in log.read().splitlines() if line.strip()]
+    except OSError:
+        return {"kind": "none"}
+    return json.loads(lines[-1]) if lines else {"kind": "none"}
+
+
+def describe_probe(focus):
+    return "%s %r" % (focus.get("role") or focus.get("kind"), focus.get("accessible") or focus.get("text") or "")
+
+
+def _probe_matches(focus, name, role, contains):
+    if not focus or focus.get("kind") not in ("control", "item"):
+        return False
+    if role is not None and focus.get("role") != role:
+        return False
+    text = focus.get("accessible") or focus.get("text") or ""
+    if name is not None and text != name:
+        return False
+    return contains is None or contains in text
+
+
+def wait_focus(name=None, role=None, contains=None, timeout=STEP_TIMEOUT):
+    """Waits until the focused control has that name (or holds that text) and role."""
+    what = "%s %r" % (role or "control", name if name is not None else contains)
+    if _focus_log:
+        return wait_for(lambda: (lambda f: f if _probe_matches(f, name, role, contains) else None)(probe_focus()),
+                        "the focus on %s (it is on %s)" % (what, describe_probe(probe_focus() or {})), timeout)
+    roles = _roles_of(role) if role else None
+
+    def matches():
+        acc = focused()
+        if acc is None:
+            return None
+        if roles is not None and acc.get_role() not in roles:
+            return None
+        text = text_of(acc)
+        if name is not None and text != name:
+            return None
+        if contains is not None and contains not in text:
+            return None
+        return acc
+    return wait_for(matches, "the focus on %s (it is on %s)" % (what, describe(focused())), timeout)
+
+
+def tab_to(name=None, role=None, contains=None, limit=60, backwards=False):
+    """Presses Tab (or Shift+Tab) until the focus is on that control; fails
+    after `limit` presses."""
+    seen = []
+    for _ in range(limit):
+        before = probe_focus()
+        key("shift+Tab" if backwards else "Tab", settle=0.05)
+        if _focus_log:
+            # The focus has moved once the program says so (or it stays where
+            # it is, the only control there is).
+            deadline = time.monotonic() + 2.0
+            while probe_focus() == before and time.monotonic() < deadline:
+                time.sleep(0.03)
+            focus = probe_focus()
+            seen.append(describe_probe(focus))
+            if _probe_matches(focus, name, role, contains):
+                return focus
+            continue
+        acc = wait_for(focused, "a focused control after Tab (last: %s)" % (seen[-1:] or "none"), 5)
+        seen.append(describe(acc))
+        text = text_of(acc)
+        roles = _roles_of(role) if role else None
+        if (roles is None or acc.get_role() in roles) and (name is None or text == name) \
+                and (contains is None or contains in text):
+            return acc
+    raise StepFailed("Tab never reached %s %r; it went through %s" % (role or "control", name if name is not None else contains,
+                                                                    seen))
+
+
 def type_text(text, settle=0.3):
     xdotool("type", "--delay", "30", text)
     time.sleep(settle)
@@ -437,9 +567,22 @@ class Run:
         return self.fake
 
     def start_program(self, env_extra=None):
-        self.program = Program(self.args.program, self.home, self.args.output, env_extra)
+        global _focus_log
+        _focus_log = self.focus_log()
+        if os.path.exists(_focus_log):
+            os.remove(_focus_log)
+        env = {"VUZO_E2E_FOCUS_LOG": _focus_log}
+        env.update(env_extra or {})
+        self.program = Program(self.args.program, self.home, self.args.output, env)
         wait_for(application, "the program on the accessibility bus", 30)
         return self.program
+
+    def focus_log(self):
+        return os.path.join(self.args.output, "focus.log")
+
+    def keyboard_focus(self):
+        """What has the keyboard focus, as the program says (probe_focus)."""
+        return probe_focus() or {"kind": "none"}
 
     def stop_program(self):
         if self.program:

@@ -14,15 +14,21 @@ BANK_101 = "2025国考公务员行测"
 BANK_102 = "教师资格证·综合素质（中学）"
 
 
-def sign_in(run):
-    run.step("sign in with the SMS code")
+def enter_number_and_code():
+    """Signs in from the sign-in screen, whatever the phone field holds."""
     ui.click(ui.find("手机号", "text"))
+    ui.key("ctrl+a")
     ui.type_text(MOBILE)
     ui.press("获取验证码")
     ui.click(ui.find("验证码", "text"))
     ui.type_text("123456")
     ui.press("登录 / 注册")
     ui.find("退出登录", "button", timeout=20)
+
+
+def sign_in(run):
+    run.step("sign in with the SMS code")
+    enter_number_and_code()
     run.check(ui.find_all(BANK_101, "menu button"), "the home screen does not show the first exam bank")
 
 

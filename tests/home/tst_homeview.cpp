@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
@@ -200,6 +201,39 @@ private Q_SLOTS:
         m_hotKeys.reset();
     }
 
+    // Tab goes down the menu as it stands: each card's header, then its rows.
+    void tabGoesDownTheMenuAsItStands()
+    {
+        if (!show(QStringLiteral("101")))
+            return;
+        QQuickItem *list = visibleItem(QStringLiteral("homePage"));
+        QVERIFY(list);
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        QQuickItem *selector = visibleItem(QStringLiteral("examBankSelector"));
+        selector->forceActiveFocus(Qt::TabFocusReason);
+        QStringList seen;
+        qreal lastY = std::numeric_limits<qreal>::lowest();
+        for (int i = 0; i < 40; ++i) {
+            QQuickItem *before = m_view->activeFocusItem();
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+            QTRY_VERIFY(m_view->activeFocusItem() != before);
+            QQuickItem *focus = m_view->activeFocusItem();
+            if (focus == selector)
+                break; // round again
+            if (!content->isAncestorOf(focus)) {
+                if (!seen.isEmpty())
+                    break; // past the menu
+                continue;
+            }
+            const qreal y = focus->mapToItem(content, QPointF(0, 0)).y();
+            seen.append(QStringLiteral("%1@%2").arg(focus->property("text").toString()).arg(y));
+            QVERIFY2(y >= lastY, qPrintable(seen.join(u' ')));
+            lastY = y;
+        }
+        QVERIFY(seen.size() > 4);
+    }
+
     void startUpShowsBanksMenusAndPapersOnce()
     {
         if (!show())
@@ -315,7 +349,7 @@ private Q_SLOTS:
     {
         if (!show(QStringLiteral("101")))
             return;
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QObject *menu = m_view->rootObject()->findChild<QObject *>(QStringLiteral("examBankMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("visible").toBool());
@@ -335,7 +369,7 @@ private Q_SLOTS:
     {
         if (!show(QStringLiteral("102"), true))
             return;
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QQuickItem *picker = find(QStringLiteral("examBankPicker"));
         QTRY_VERIFY(picker->isVisible());
         screenshot(QStringLiteral("transparent-banks"));
@@ -351,7 +385,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!picker->isVisible());
         QCOMPARE(model().screen(), AppScreen::home);
 
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QTRY_VERIFY(picker->isVisible());
         click(visibleItem(QStringLiteral("examBankRow_103")));
         QTRY_VERIFY(!picker->isVisible());
@@ -398,7 +432,7 @@ private Q_SLOTS:
         AppModelTestProbe::applyExamBanks(model(), banks);
         QCOMPARE(model().selectedExamBank(), selected);
 
-        click(visibleItem(QStringLiteral("examBankSelectorArea")));
+        click(visibleItem(QStringLiteral("examBankSelector")));
         QQuickItem *picker = find(QStringLiteral("examBankPicker"));
         QTRY_VERIFY(picker->isVisible());
         QVERIFY(still());

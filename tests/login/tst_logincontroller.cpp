@@ -165,10 +165,13 @@ private Q_SLOTS:
     }
 
     // Each entry: the focus the view reports (phone, code) and the editing
-    // report it must give: 'b' begin, 'e' end, '-' none.
+    // report it must give: 'b' begin, 'e' end, '-' none. The caret the
+    // screen places as it opens is no editing until the user touches a field.
     void focusReports_data()
     {
-        QTest::addColumn<QList<int>>("reports"); // 0 none, 1 phone, 2 code
+        // 0 none, 1 phone, 2 code; -1 the screen's own caret in the phone
+        // field, -2 the user types or clicks into the focused field.
+        QTest::addColumn<QList<int>>("reports");
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("focus the phone field") << QList<int>{1} << "b";
@@ -177,6 +180,10 @@ private Q_SLOTS:
         QTest::newRow("the same field twice") << QList<int>{2, 2} << "b-";
         QTest::newRow("nothing focused from the start") << QList<int>{0} << "-";
         QTest::newRow("away and back") << QList<int>{1, 0, 1} << "beb";
+        QTest::newRow("the screen's caret, then away") << QList<int>{-1, 0} << "--";
+        QTest::newRow("the screen's caret, then typing") << QList<int>{-1, -2, 0} << "-be";
+        QTest::newRow("the screen's caret, then the code field") << QList<int>{-1, 2, 0} << "-be";
+        QTest::newRow("typing after the pause has begun") << QList<int>{1, -2} << "b-";
     }
 
     void focusReports()
@@ -191,7 +198,12 @@ private Q_SLOTS:
         for (const int report : reports) {
             const qsizetype beganBefore = began.count();
             const qsizetype endedBefore = ended.count();
-            controller.reportFocus(report == 1, report == 2);
+            if (report == -1)
+                controller.placeCaretQuietly();
+            if (report == -2)
+                controller.fieldTouched();
+            else
+                controller.reportFocus(report == 1 || report == -1, report == 2);
             const bool b = began.count() > beganBefore;
             const bool e = ended.count() > endedBefore;
             QVERIFY(!(b && e));

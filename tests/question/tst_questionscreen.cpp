@@ -652,8 +652,10 @@ private Q_SLOTS:
             QList<QQuickItem *> pending{view};
             while (!pending.isEmpty()) {
                 QQuickItem *item = pending.takeFirst();
-                if (item->objectName() == QLatin1String("answerNumber") && item->parentItem()
-                    && item->parentItem()->property("number").toInt() == number)
+                // The number's circle, in its button, in the grid's cell.
+                QQuickItem *cell = item->parentItem() ? item->parentItem()->parentItem() : nullptr;
+                if (item->objectName() == QLatin1String("answerNumber") && cell
+                    && cell->property("number").toInt() == number)
                     return item->property("fillKind").toInt();
                 pending.append(item->childItems());
             }

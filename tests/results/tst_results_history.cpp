@@ -412,8 +412,6 @@ private Q_SLOTS:
         QCOMPARE(tab->footer(), HistoryTabState::Footer::LoadMore);
         env->service.setData(listPath, rows({QStringLiteral("z")}));
         tab->setFooterInView(true);
-        // The report is acted on once the change that brought it has run.
-        QCoreApplication::sendPostedEvents(controller.get(), QEvent::MetaCall);
         settle();
         // Page 2 brings a new record and the footer stays in view, so page 3
         // follows; it brings nothing new and the paging ends.

@@ -900,43 +900,56 @@ private Q_SLOTS:
         QCOMPARE(ids, onService.mid(0, ids.size()));
     }
 
-    // "完成" gives the list the deletion bar's height back. A "加载更多" that
-    // this brings into view loads the next page, and that load does not run
-    // inside the bar's own change (a binding loop on the bar's visibility).
-    void leavingEditModeLoadsTheFooterItUncovers()
+    // Leaving editing with the footer just below the list's end: the
+    // deletion bar goes, the list grows and its footer comes into view, and
+    // the next page loads once the views have followed (no binding loop of
+    // the bar's visibility through a page published meanwhile).
+    void leavingEditingBringsTheFooterIntoViewAndTheNextPage()
     {
         model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
-        for (int i = 1; i <= 15; ++i)
-            env->service.addHistoryLog(QJsonObject{{QStringLiteral("id"), QStringLiteral("older-%1").arg(i)},
-                                                   {QStringLiteral("examBankId"), QStringLiteral("101")},
-                                                   {QStringLiteral("examName"), QStringLiteral("练习 %1").arg(i)},
-                                                   {QStringLiteral("beginHoursAgo"), 1000 + i}});
-        const auto shownCount = [this] {
-            return model().practiceHistory()->page(PracticeHistoryTab::practice).records.size();
-        };
         model().showPracticeHistory();
         QVERIFY(show(QStringLiteral("HistoryView.qml")));
         settle();
-        QCOMPARE(shownCount(), 10);
-
         click(item("historyEdit"));
         QTRY_VERIFY(item("deletionBar")->isVisible());
-        const qreal barHeight = item("deletionBar")->height();
         QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
-        QVERIFY(tab);
-        // The list placed so that the footer's top lies half the bar's
-        // height below its visible end.
         QQuickItem *list = item("practiceList");
-        auto *footer = list->property("footerItem").value<QQuickItem *>();
-        QVERIFY(footer);
+        QQuickItem *footer = item("historyFooter");
+        QVERIFY(tab && list && footer);
+        const qreal barHeight = item("deletionBar")->height();
         list->setProperty("contentY", footer->y() - list->height() - barHeight / 2);
         QTRY_VERIFY(!tab->property("footerInView").toBool());
-        QCOMPARE(shownCount(), 10);
 
         click(item("historyEdit"));
         QTRY_VERIFY(!item("deletionBar")->isVisible());
         QTRY_VERIFY(tab->property("footerInView").toBool());
-        QTRY_COMPARE(shownCount(), 20);
+        settle();
+        QTRY_COMPARE(model().practiceHistory()->page(PracticeHistoryTab::practice).records.size(), 12);
+    }
+
+    // The list's footer comes after the rows for Tab, as on screen: from its
+    // "重试" (the next page failed), Shift+Tab goes back to the last row, not
+    // to the controls above the list, and Tab comes back to it.
+    void footerComesAfterTheRowsForTab()
+    {
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        env->service.failWithStatus(listPath, 500);
+        // The footer in view: the next page is asked for and fails.
+        QMetaObject::invokeMethod(item("practiceList"), "positionViewAtEnd");
+        QQuickItem *retry = nullptr;
+        QTRY_VERIFY((retry = findShown(root(), QStringLiteral("historyRetry"))) && retry->isEnabled());
+        QQuickItem *last = item("historyRow_hs101-10");
+        QVERIFY(last);
+        last->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(retry->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(view->activeFocusItem()->objectName(), last->objectName());
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(retry->hasActiveFocus());
     }
 
     // A deletion that fails and then succeeds on a second try ends with the

@@ -4,7 +4,6 @@
 #include "views/ModalKeyGuard.h"
 #include "views/Theme.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -16,6 +15,7 @@ Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
 namespace {
 
+using ViewTest::createModuleItem;
 using ViewTest::findItem;
 
 // Item colours keep 8 bits per channel.
@@ -37,13 +37,9 @@ class TestComponents : public QObject
     // Builds the QML scene as if it were a file of the module.
     QQuickItem *load(const QByteArray &qml)
     {
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Vuzo\n" + qml, QUrl(QStringLiteral("qrc:/Vuzo/ComponentTest.qml")));
-        auto *item = qobject_cast<QQuickItem *>(component.create());
-        if (!item) {
-            qWarning() << component.errors();
+        QQuickItem *item = createModuleItem(m_engine, qml, "ComponentTest.qml");
+        if (!item)
             return nullptr;
-        }
         m_root.reset(item);
         item->setParentItem(m_window->contentItem());
         return item;

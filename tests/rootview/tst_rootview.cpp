@@ -138,6 +138,47 @@ private Q_SLOTS:
         QCOMPARE(item("headerDivider")->opacity() < 0.5, fadedButtons);
     }
 
+    // A screen that comes into view puts the keyboard focus on its first
+    // control (the phone field on sign-in; the question itself on the
+    // question screen, so that Return answers), where the user can see it;
+    // the screen it came from, now hidden, keeps none. Tab goes on from there.
+    void eachScreenTakesTheFocus_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("sign-in") << int(AppScreen::login) << QStringLiteral("phoneField");
+        QTest::newRow("home") << int(AppScreen::home) << QStringLiteral("examBankSelector");
+        QTest::newRow("history") << int(AppScreen::history) << QStringLiteral("historyBack");
+        QTest::newRow("report") << int(AppScreen::report) << QStringLiteral("reportBack");
+        QTest::newRow("collections") << int(AppScreen::collections) << QStringLiteral("collectionsBack");
+        QTest::newRow("questions") << int(AppScreen::questions) << QStringLiteral("questionView");
+    }
+    void eachScreenTakesTheFocus()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, focused);
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        // From another screen, whose focus must not stay behind.
+        m_model->setScreen(screen == int(AppScreen::home) ? int(AppScreen::report) : int(AppScreen::home));
+        QTRY_VERIFY(m_view->activeFocusItem() && m_view->activeFocusItem()->isVisible());
+        // The history is built on its first visit, as the model shows it.
+        if (screen == int(AppScreen::history))
+            m_model->showPracticeHistory();
+        else
+            m_model->setScreen(screen);
+        QTRY_COMPARE(m_view->activeFocusItem() ? m_view->activeFocusItem()->objectName() : QString(), focused);
+        QQuickItem *focus = m_view->activeFocusItem();
+        QVERIFY(focus->isVisible());
+        const QRectF place = focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
+        QVERIFY(QRectF(QPointF(0, 0), m_view->size()).intersects(place));
+        // Tab goes on to a control the user can see.
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(m_view->activeFocusItem() != focus);
+        QVERIFY(m_view->activeFocusItem()->isVisible());
+        QVERIFY(m_view->activeFocusItem()->activeFocusOnTab());
+    }
+
     void transparencyToggleSwitchesTheLook()
     {
         QVERIFY(isShown(item("pageBackground")));

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -211,7 +212,7 @@ private Q_SLOTS:
 
     // The ink card opened from the header, its hex field clicked: every key
     // the field takes is the field's, and nothing behind the card moves or
-    // is answered. Escape does nothing there (the card binds no key); the
+    // is answered. Escape closes the card as its close button does; the
     // zoom keys still zoom the panel.
     void inkFieldKeepsItsKeys_data()
     {
@@ -221,16 +222,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("cursor"); // -1: not looked at
         QTest::addColumn<int>("returns");
         QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("open");
         for (const AppScreen screen : {AppScreen::questions, AppScreen::analysis}) {
             const char *name = screen == AppScreen::questions ? "questions" : "analysis";
             const int s = int(screen);
-            QTest::addRow("%s: c", name) << s << "c" << "#21C2636" << -1 << 0 << 1.0;
-            QTest::addRow("%s: left", name) << s << "Left" << "#212636" << 2 << 0 << 1.0;
-            QTest::addRow("%s: right", name) << s << "Right" << "#212636" << 4 << 0 << 1.0;
-            QTest::addRow("%s: return", name) << s << "Return" << "#212636" << 3 << 1 << 1.0;
-            QTest::addRow("%s: escape", name) << s << "Escape" << "#212636" << 3 << 0 << 1.0;
-            QTest::addRow("%s: zoom in", name) << s << "ctrl+equal" << "#212636" << 3 << 0 << 1.05;
-            QTest::addRow("%s: zoom out", name) << s << "ctrl+minus" << "#212636" << 3 << 0 << 0.95;
+            QTest::addRow("%s: c", name) << s << "c" << "#21C2636" << -1 << 0 << 1.0 << true;
+            QTest::addRow("%s: left", name) << s << "Left" << "#212636" << 2 << 0 << 1.0 << true;
+            QTest::addRow("%s: right", name) << s << "Right" << "#212636" << 4 << 0 << 1.0 << true;
+            QTest::addRow("%s: return", name) << s << "Return" << "#212636" << 3 << 1 << 1.0 << true;
+            QTest::addRow("%s: escape", name) << s << "Escape" << "#212636" << 3 << 0 << 1.0 << false;
+            QTest::addRow("%s: zoom in", name) << s << "ctrl+equal" << "#212636" << 3 << 0 << 1.05 << true;
+            QTest::addRow("%s: zoom out", name) << s << "ctrl+minus" << "#212636" << 3 << 0 << 0.95 << true;
         }
     }
     void inkFieldKeepsItsKeys()
@@ -241,12 +243,23 @@ private Q_SLOTS:
         QFETCH(int, cursor);
         QFETCH(int, returns);
         QFETCH(double, scale);
+        QFETCH(bool, open);
         const auto shown = AppScreen(screen);
         showScreen(shown, true);
 
         QQuickItem *inkButton = item("inkButton");
         QVERIFY(inkButton);
         QTRY_VERIFY(inkButton->isVisible());
+        // The header's controls ease to their places in the new look: the
+        // click goes where the button stands still.
+        QPointF last(-1, -1);
+        const auto standsStill = [&] {
+            const QPointF at = inkButton->mapToScene(QPointF(0, 0));
+            const bool still = at == last;
+            last = at;
+            return still;
+        };
+        QTRY_VERIFY(standsStill());
         QVERIFY(clickAt(inkButton->mapToGlobal(QPointF(14, 14))));
         QTRY_VERIFY(item("inkHexField"));
         QQuickItem *field = item("inkHexField");
@@ -257,26 +270,30 @@ private Q_SLOTS:
         field->setProperty("cursorPosition", 3);
         QSignalSpy accepted(field, SIGNAL(accepted()));
 
+        QPointer<QQuickItem> fieldItem = field;
         QVERIFY(press(key));
-        QCOMPARE(field->property("text").toString(), text);
-        if (cursor >= 0)
-            QCOMPARE(field->property("cursorPosition").toInt(), cursor);
         QCOMPARE(accepted.size(), returns);
         QCOMPARE(m_delegate->panelController()->uiScale(), scale);
-        // Nothing behind the card saw the key, and the card is still up.
+        // Nothing behind the card saw the key; the card is still up unless
+        // the key closed it.
         QCOMPARE(model()->screen(), shown);
         QCOMPARE(page(shown), 1);
         QVERIFY(model()->answers().isEmpty());
         QVERIFY(model()->revealedQuestionIDs().isEmpty());
-        QVERIFY(rootState()->showingInkColorSettings());
-        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(rootState()->showingInkColorSettings(), open);
+        if (!open)
+            return;
+        QCOMPARE(field->property("text").toString(), text);
+        if (cursor >= 0)
+            QCOMPARE(field->property("cursorPosition").toInt(), cursor);
+        QVERIFY(fieldItem && field->hasActiveFocus());
     }
 
     // Cards without a text field hold the keys too: the answering and arrow
-    // keys reach nothing behind them, Escape does what the card gives it
-    // (the confirmation cancels, the others bind no key) and the zoom keys
-    // zoom. With no card up the same keys act on the screen, and so they do
-    // with the zoom badge up, which is no card that holds the window.
+    // keys reach nothing behind them, Escape closes a card that has the
+    // focus as its cancel or close does, and the zoom keys zoom. With no card
+    // up the same keys act on the screen, and so they do with the zoom badge
+    // up, which is no card that holds the window (nor takes the focus).
     void openCardsHoldTheKeys_data()
     {
         QTest::addColumn<int>("screen");
@@ -293,7 +310,7 @@ private Q_SLOTS:
         QTest::newRow("analysis, no card: right") << analysis << "none" << "Right" << 2 << false << false << 1.0;
         QTest::newRow("questions, help: c") << questions << "help" << "c" << 1 << false << true << 1.0;
         QTest::newRow("questions, help: left") << questions << "help" << "Left" << 1 << false << true << 1.0;
-        QTest::newRow("questions, help: escape") << questions << "help" << "Escape" << 1 << false << true << 1.0;
+        QTest::newRow("questions, help: escape") << questions << "help" << "Escape" << 1 << false << false << 1.0;
         QTest::newRow("questions, help: zoom in") << questions << "help" << "ctrl+equal" << 1 << false << true << 1.05;
         QTest::newRow("analysis, help: right") << analysis << "help" << "Right" << 1 << false << true << 1.0;
         QTest::newRow("questions, zoom: c") << questions << "zoom" << "c" << 1 << true << true << 1.0;

@@ -170,6 +170,14 @@ public:
     [[nodiscard]] QList<FakeRequest> requests(const QString &path) const;
     [[nodiscard]] std::optional<FakeRequest> lastRequest(const QString &path) const;
     [[nodiscard]] int sendCount(const QString &path) const { return m_sendCounts.value(path); }
+    // Requests to every path together.
+    [[nodiscard]] int sendCount() const
+    {
+        int total = 0;
+        for (const int count : m_sendCounts)
+            total += count;
+        return total;
+    }
     [[nodiscard]] int handshakeCount() const { return m_handshakeCount; }
     [[nodiscard]] int successfulHandshakeCount() const { return m_successfulHandshakeCount; }
     void clearLog();

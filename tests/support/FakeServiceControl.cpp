@@ -109,9 +109,9 @@ QString FakeServiceControl::execute(const QString &line)
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("requests")) {
-        if (!needs(2, 2))
-            return usage("requests <path>");
-        return QString::number(m_service.sendCount(words.at(1)));
+        if (!needs(1, 2))
+            return usage("requests [<path>]");
+        return QString::number(words.size() == 2 ? m_service.sendCount(words.at(1)) : m_service.sendCount());
     }
     return QStringLiteral("error: unknown command: ") + line.simplified();
 }

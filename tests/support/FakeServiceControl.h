@@ -19,7 +19,7 @@ class QSocketNotifier;
 //   revoke-tokens                  reject every login token issued so far (401)
 //   commits <setId>                how many hand-ins of the set were accepted
 //   last-set                       the id of the answering log opened last
-//   requests <path>                how many requests the path received
+//   requests [<path>]              how many requests the path (or every path) received
 //   large-set <menuId>             sets of the menu are the large set (150 questions)
 //   heavy-set <menuId>             sets of the menu are the heavy set (150 questions)
 class FakeServiceControl : public QObject

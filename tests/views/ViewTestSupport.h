@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QObject>
 #include <QQuickItem>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -41,6 +42,18 @@ inline void resetAppearance()
     TransparentInkPalette::setCurrentHex(QStringLiteral("#212636"));
     TransparentInkPalette::setCurrentIntensity(1.0);
     TransparentAppearanceScale::setCurrentValue(1.0);
+}
+
+// Builds a QML snippet (QtQuick and the module imported) as if it were the
+// module's file `file`; null, with the errors warned, when it does not build.
+inline QQuickItem *createModuleItem(QQmlEngine &engine, const QByteArray &qml, const char *file)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vuzo\n" + qml, QUrl(QStringLiteral("qrc:/Vuzo/") + QLatin1String(file)));
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    if (!item)
+        qWarning() << component.errors();
+    return item;
 }
 
 // Searches the visual tree: items made by repeaters are not QObject children.

@@ -311,9 +311,9 @@ def answer_dialog(name):
 def row_texts():
     """The hot-key row of the settings panel: the combination button's title
     and the message beneath it (the row's first text the accessibility tree
-    has after the button)."""
+    has after the button; the switch above, "快捷键无鼠标操作", is not it)."""
     texts = [t for t in (ui.text_of(a) for a in ui.walk(showing_only=False)) if t]
-    at = next((i for i, t in enumerate(texts) if t.startswith("快捷键") and i > 0), None)
+    at = next((i for i, t in enumerate(texts) if t.startswith("快捷键") and t != "快捷键无鼠标操作" and i > 0), None)
     return (texts[at - 1], texts[at]) if at is not None else None
 
 

@@ -11,7 +11,7 @@ Item {
     property AnalysisController controller
     readonly property bool transparent: controller ? controller.transparent : false
     readonly property bool collapsed: controller ? controller.answerCardCollapsed : true
-    property bool hoveringHandle: handleMouse.containsMouse
+    property bool hoveringHandle: handle.hovered
 
     width: collapsed ? 36 : 250
     clip: true
@@ -64,12 +64,16 @@ Item {
             onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, GridView.Contain)
             property int hoveredIndex: -1
             delegate: Item {
+                id: cell
                 required property int index
                 required property int number
                 required property int status
                 required property bool current
                 width: grid.cellWidth
                 height: grid.cellHeight
+                Component.onCompleted: FocusChain.placeInReadingOrder(cell)
+                onXChanged: FocusChain.placeInReadingOrder(cell)
+                onYChanged: FocusChain.placeInReadingOrder(cell)
                 AnswerStatusCircle {
                     objectName: "navigatorCircle" + parent.number
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -125,23 +129,32 @@ Item {
     }
 
     // The collapse handle, over the navigator's leading edge.
-    Rectangle {
+    AppControl {
         id: handle
         objectName: "answerCardHandle"
         width: 36
         height: 78
         anchors.verticalCenter: parent.verticalCenter
-        radius: 18
         readonly property color ink: Theme.opaqueColor(AppModel.transparentInkHex)
-        readonly property bool hovered: column.hoveringHandle
-        color: column.transparent
-               ? Theme.withOpacity(ink, hovered ? 0.18 : (column.collapsed ? 0.13 : 0.08))
-               : Theme.withOpacity(Theme.appBackground, hovered ? 1.0 : 0.82)
-        scale: handleMouse.pressed ? 0.96 : 1
-        opacity: handleMouse.pressed ? 0.76 : 1
+        text: column.controller ? column.controller.handleTooltip : ""
+        focusRadius: 18
+        // Inside the column, which clips what lies beyond it.
+        focusSpread: -1
+        containmentMask: RoundedRectShape { width: handle.width; height: handle.height; radius: 18 }
+        onClicked: column.controller.toggleAnswerCard()
+        scale: handle.pressed ? 0.96 : 1
+        opacity: handle.pressed ? 0.76 : 1
         Behavior on scale { NumberAnimation { duration: 80; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 80; easing.type: Easing.OutCubic } }
-        Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+        Rectangle {
+            objectName: "answerCardHandleFill"
+            anchors.fill: parent
+            radius: 18
+            color: column.transparent
+                   ? Theme.withOpacity(handle.ink, handle.hovered ? 0.18 : (column.collapsed ? 0.13 : 0.08))
+                   : Theme.withOpacity(Theme.appBackground, handle.hovered ? 1.0 : 0.82)
+            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+        }
 
         Shape {
             id: chevron
@@ -165,17 +178,7 @@ Item {
             }
         }
 
-        Accessible.role: Accessible.Button
-        Accessible.name: column.controller ? column.controller.handleTooltip : ""
-        ToolTip.visible: handleMouse.containsMouse
+        ToolTip.visible: handle.hovered
         ToolTip.text: column.controller ? column.controller.handleTooltip : ""
-
-        MouseArea {
-            id: handleMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: column.controller.toggleAnswerCard()
-        }
     }
 }

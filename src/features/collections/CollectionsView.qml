@@ -120,6 +120,9 @@ Item {
         model: collections.folders
         delegate: Item {
             id: entry
+            // Tab goes through the rows as they stand, wherever the list made them.
+            Component.onCompleted: FocusChain.placeInReadingOrder(entry)
+            onYChanged: FocusChain.placeInReadingOrder(entry)
             required property string menuId
             required property string name
             required property int count
@@ -143,7 +146,7 @@ Item {
                 transparent: view.transparent
             }
 
-            Item {
+            AppControl {
                 id: rowButton
                 objectName: "folder_" + entry.menuId
                 x: 20 + entry.depth * 18
@@ -152,9 +155,9 @@ Item {
                 height: Math.max(38, folderName.implicitHeight)
                 enabled: collections.actionsEnabled
                 opacity: enabled ? 1 : 0.5
-                Accessible.role: Accessible.Button
-                Accessible.name: entry.name + " " + entry.count
-                Accessible.onPressAction: collections.open(entry.index)
+                text: entry.name + " " + entry.count
+                focusRadius: 8
+                onClicked: collections.open(entry.index)
                 Text {
                     id: folderName
                     anchors.left: parent.left
@@ -189,11 +192,6 @@ Item {
                         name: "chevron.right"
                         color: Theme.appTitle
                     }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: collections.open(entry.index)
                 }
             }
         }

@@ -8,8 +8,8 @@ import Vuzo
 // and while the user shows intent to open a set) and let go after: the
 // engine stays up, while the page process, which costs tens of MB for as
 // long as a page holds it, ends with the page. The root view makes the one
-// warm-up; `wanted` is whether it may warm now.
-Item {
+// warm-up; `wanted` is whether it may warm now. No screen reader sees it.
+ScreenReaderHidden {
     id: warmup
     property bool wanted: false
     // The page has loaded: engine and page process are up.
@@ -28,7 +28,6 @@ Item {
     enabled: false
     width: 1
     height: 1
-    Accessible.ignored: true
 
     Connections {
         target: ContentWarmupPolicy

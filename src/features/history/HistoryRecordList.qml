@@ -59,6 +59,9 @@ ListView {
     footer: Item {
         id: footer
         objectName: "historyFooter"
+        // Its "加载更多" comes after the rows for Tab, as on screen.
+        Component.onCompleted: FocusChain.placeInReadingOrder(footer)
+        onYChanged: FocusChain.placeInReadingOrder(footer)
         readonly property int kind: list.tabState ? list.tabState.footer : HistoryTabState.None
         width: list.width - list.leftMargin - list.rightMargin
         height: kind === HistoryTabState.None ? 0 : (kind === HistoryTabState.Error ? errorColumn.height + 32 : 48)

@@ -3,7 +3,7 @@ import Vuzo
 
 // One history record: its name and date, and its status; a click opens it,
 // or in edit mode toggles its selection.
-Item {
+AppControl {
     id: row
     required property string recordId
     required property string examName
@@ -20,11 +20,19 @@ Item {
     height: card.height
     enabled: controller ? controller.rowsEnabled : false
 
-    Accessible.role: Accessible.Button
-    Accessible.name: examName + " " + formattedDate + " " + statusText
+    text: examName + " " + formattedDate + " " + statusText
     Accessible.checkable: editing
     Accessible.checked: selected
-    Accessible.onPressAction: row.controller.rowClicked(row.recordId)
+    focusRadius: Theme.radiusL
+    onClicked: row.controller.rowClicked(row.recordId)
+    // Outside edit mode a click opens the set or its report: the content
+    // engine gets ready.
+    onHoveredChanged: if (hovered && !row.editing) ContentWarmupPolicy.intentShown()
+    onPointerMoved: if (!row.editing) ContentWarmupPolicy.intentShown()
+    onFocusVisibleChanged: if (focusVisible && !row.editing) ContentWarmupPolicy.intentShown()
+    // Tab goes through the rows as they stand, wherever the list made them.
+    Component.onCompleted: FocusChain.placeInReadingOrder(row)
+    onYChanged: FocusChain.placeInReadingOrder(row)
 
     AppCard {
         id: card
@@ -97,16 +105,5 @@ Item {
                 }
             }
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.controller.rowClicked(row.recordId)
-        // Outside edit mode a click opens the set or its report: the content
-        // engine gets ready.
-        hoverEnabled: !row.editing
-        onContainsMouseChanged: if (containsMouse) ContentWarmupPolicy.intentShown()
-        onPositionChanged: ContentWarmupPolicy.intentShown()
     }
 }

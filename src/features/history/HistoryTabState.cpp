@@ -76,9 +76,5 @@ void HistoryTabState::setFooterInView(bool inView)
         return;
     m_footerInView = inView;
     Q_EMIT footerInViewChanged();
-    // The footer moves into view while the list is being laid out, often
-    // inside another property's change (the deletion bar going as edit mode
-    // ends): a load started there publishes at once and re-enters that
-    // change. Checked once the change has run its course, against the state then.
-    QMetaObject::invokeMethod(m_controller, &PracticeHistoryController::autoLoadIfDue, Qt::QueuedConnection);
+    m_controller->autoLoadIfDue();
 }

@@ -60,7 +60,7 @@ Item {
                     spacing: 4
                     Repeater {
                         model: [history.practiceTab, history.paperTab]
-                        delegate: Rectangle {
+                        delegate: AppControl {
                             id: tabButton
                             required property HistoryTabState modelData
                             // Typed, so that the QML tools check what the tab calls on it.
@@ -69,16 +69,19 @@ Item {
                             objectName: "historyTab" + modelData.tab
                             width: tabLabel.implicitWidth + 36
                             height: 32
-                            radius: 16
-                            color: selected && !view.transparent ? Theme.appPrimarySoft : "transparent"
-                            border.width: selected ? 1 : 0
-                            border.color: Theme.withOpacity(Theme.appPrimary, view.transparent ? 0.65 : 0.2)
                             opacity: enabled ? 1 : 0.5
                             enabled: history.tabsEnabled
+                            text: modelData.title
                             Accessible.role: Accessible.PageTab
-                            Accessible.name: modelData.title
                             Accessible.selected: selected
-                            Accessible.onPressAction: tabButton.controller.selectTab(tabButton.modelData.tab)
+                            onClicked: tabButton.controller.selectTab(tabButton.modelData.tab)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 16
+                                color: tabButton.selected && !view.transparent ? Theme.appPrimarySoft : "transparent"
+                                border.width: tabButton.selected ? 1 : 0
+                                border.color: Theme.withOpacity(Theme.appPrimary, view.transparent ? 0.65 : 0.2)
+                            }
                             Text {
                                 id: tabLabel
                                 anchors.centerIn: parent
@@ -88,11 +91,6 @@ Item {
                                 font.weight: Font.DemiBold
                                 color: view.transparent ? Theme.appTitle
                                                         : (tabButton.selected ? Theme.appPrimary : Theme.appSecondary)
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: tabButton.controller.selectTab(tabButton.modelData.tab)
                             }
                         }
                     }
@@ -252,6 +250,9 @@ Item {
         card: Component {
             Rectangle {
                 objectName: "deleteConfirmation"
+                Accessible.role: Accessible.Dialog
+                Accessible.name: "删除练习记录？"
+                Accessible.description: history.confirmationMessage
                 width: 380
                 height: confirmColumn.height + 48
                 radius: 22

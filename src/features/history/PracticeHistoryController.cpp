@@ -3,6 +3,8 @@
 #include "app/AppModel.h"
 #include "app/PracticeHistoryStore.h"
 
+#include <QScopedValueRollback>
+
 PracticeHistoryController::PracticeHistoryController(QObject *parent)
     : QObject(parent)
     , m_practiceTab(new HistoryTabState(int(PracticeHistoryTab::practice), this))
@@ -82,12 +84,16 @@ void PracticeHistoryController::tabChanged()
 
 void PracticeHistoryController::storeChanged()
 {
-    ++m_contentRevision;
-    Q_EMIT stateChanged();
-    ++m_selectionRevision;
-    Q_EMIT selectionChanged();
-    Q_EMIT m_practiceTab->changed();
-    Q_EMIT m_paperTab->changed();
+    // As when editing ends: the views follow the new page first.
+    {
+        const QScopedValueRollback holdLoads(m_autoLoading, true);
+        ++m_contentRevision;
+        Q_EMIT stateChanged();
+        ++m_selectionRevision;
+        Q_EMIT selectionChanged();
+        Q_EMIT m_practiceTab->changed();
+        Q_EMIT m_paperTab->changed();
+    }
     autoLoadIfDue();
 }
 
@@ -220,9 +226,16 @@ void PracticeHistoryController::setEditing(bool editing)
     if (m_editing == editing)
         return;
     m_editing = editing;
-    Q_EMIT stateChanged();
-    ++m_selectionRevision;
-    Q_EMIT selectionChanged();
+    // The views follow first: the deletion bar goes, the list grows and may
+    // bring its footer into view. A page published from within that would
+    // change the state the bar is still being hidden for; the page that is
+    // due loads after.
+    {
+        const QScopedValueRollback holdLoads(m_autoLoading, true);
+        Q_EMIT stateChanged();
+        ++m_selectionRevision;
+        Q_EMIT selectionChanged();
+    }
     autoLoadIfDue();
 }
 

@@ -152,6 +152,7 @@ private:
     QSet<QString> m_selectedIDs;
     std::optional<AppScreen> m_lastScreen;
     std::optional<PracticeHistoryTab> m_lastTab;
+    // No automatic load now: one is under way, or the views are following a change first.
     bool m_autoLoading = false;
     int m_contentRevision = 0;
     int m_selectionRevision = 0;

@@ -7,6 +7,8 @@ import Vuzo
 // longest name of the whole list, created row or not.
 Item {
     id: panel
+    // A list of choices, as the normal look's pull-down menu is.
+    Accessible.role: Accessible.PopupMenu
     property string hoveredBankId: ""
     // A closed dropdown keeps no highlight for the next time it opens.
     onVisibleChanged: if (!visible) hoveredBankId = ""
@@ -51,20 +53,36 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: AppModel.examBanksModel
-        delegate: Item {
+        delegate: AppControl {
             id: row
             objectName: "examBankRow_" + model.bankId
             readonly property string bankId: model.bankId
             readonly property bool selected: model.isSelected
-            readonly property bool hovered: panel.hoveredBankId === bankId
+            readonly property bool lit: panel.hoveredBankId === bankId
             width: list.width
             height: 32
+            text: model.name
+            focusRadius: 7
+            focusSpread: 1
+            Accessible.role: Accessible.MenuItem
+            Accessible.checkable: true
+            Accessible.checked: selected
+            onHoveredChanged: {
+                if (hovered)
+                    panel.hoveredBankId = row.bankId;
+                // Only its own highlight: a late leave must not clear the next row's.
+                else if (panel.hoveredBankId === row.bankId)
+                    panel.hoveredBankId = "";
+            }
+            onClicked: panel.chosen(row.bankId)
+            Component.onCompleted: FocusChain.placeInReadingOrder(row)
+            onYChanged: FocusChain.placeInReadingOrder(row)
 
             Rectangle {
                 anchors.fill: parent
                 radius: 7
                 antialiasing: true
-                color: row.hovered ? Theme.withOpacity(Theme.appSecondary, 0.14) : "transparent"
+                color: row.lit ? Theme.withOpacity(Theme.appSecondary, 0.14) : "transparent"
             }
             Row {
                 id: rowContent
@@ -88,17 +106,8 @@ Item {
                     elide: Text.ElideRight
                     font.pixelSize: 13
                     font.weight: row.selected ? Font.DemiBold : Font.Normal
-                    color: row.selected ? Theme.transparentPrimary(row.hovered, 1, Theme.level) : Theme.appTitle
+                    color: row.selected ? Theme.transparentPrimary(row.lit, 1, Theme.level) : Theme.appTitle
                 }
-            }
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onEntered: panel.hoveredBankId = row.bankId
-                // Only its own highlight: a late leave must not clear the next row's.
-                onExited: if (panel.hoveredBankId === row.bankId) panel.hoveredBankId = ""
-                onClicked: panel.chosen(row.bankId)
             }
         }
     }

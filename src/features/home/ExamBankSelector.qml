@@ -5,11 +5,11 @@ import Vuzo
 // The exam-bank selector: a pull-down menu in the normal look, a button
 // that opens the in-window dropdown in the transparent look. The label keeps
 // the width of the longest bank name whichever bank is selected.
-Item {
+AppControl {
     id: selector
     property bool transparent: false
     property bool open: false
-    readonly property bool hovering: mouse.containsMouse
+    readonly property bool hovering: hovered
     signal toggleRequested()
 
     // The open state eases in over 0.14 s; hover shows at once.
@@ -18,9 +18,15 @@ Item {
 
     implicitWidth: label.implicitWidth + 28
     implicitHeight: 36
+    text: AppModel.selectedExamBank ? AppModel.selectedExamBank.name : ""
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: AppModel.selectedExamBank ? AppModel.selectedExamBank.name : ""
-    Accessible.onPressAction: mouse.activate()
+    containmentMask: RoundedRectShape { width: selector.width; height: selector.height; radius: selector.height / 2 }
+    onClicked: {
+        if (selector.transparent)
+            selector.toggleRequested();
+        else
+            menu.open();
+    }
 
     Rectangle {
         id: capsule
@@ -76,22 +82,6 @@ Item {
             rotation: selector.open ? 180 : 0
             Behavior on rotation { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
         }
-    }
-
-    MouseArea {
-        id: mouse
-        objectName: "examBankSelectorArea"
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        containmentMask: RoundedRectShape { width: capsule.width; height: capsule.height; radius: capsule.radius }
-        function activate() {
-            if (selector.transparent)
-                selector.toggleRequested();
-            else
-                menu.open();
-        }
-        onClicked: activate()
     }
 
     PlainMenu {

@@ -22,6 +22,17 @@ Item {
     width: 440
     height: HomeGeometry.settingsCardHeightFor(availableHeight)
 
+    function confirm() {
+        if (draftObject.confirm())
+            panel.closeRequested();
+    }
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "刷题设置"
+    // Return confirms the card, as "确定" does (a focused control takes
+    // Return itself).
+    Keys.onReturnPressed: confirm()
+    Keys.onEnterPressed: confirm()
+
     ExamSettingsDraft {
         id: draftObject
         objectName: "examSettingsDraft"
@@ -77,12 +88,14 @@ Item {
                     color: Theme.appTitle
                 }
                 Item { Layout.fillWidth: true }
-                Item {
+                AppControl {
                     id: closeButton
                     objectName: "settingsClose"
                     implicitWidth: 30
                     implicitHeight: 30
-                    property real hoverMix: closeMouse.containsMouse ? 1 : 0
+                    text: "关闭"
+                    onClicked: panel.closeRequested()
+                    property real hoverMix: hovered ? 1 : 0
                     Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                     SymbolIcon {
                         anchors.centerIn: parent
@@ -91,15 +104,6 @@ Item {
                         name: "xmark"
                         color: Theme.withOpacity(Theme.appSecondary, 0.72 + 0.28 * closeButton.hoverMix)
                     }
-                    MouseArea {
-                        id: closeMouse
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: panel.closeRequested()
-                    }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "关闭"
                 }
             }
 
@@ -113,18 +117,30 @@ Item {
                     spacing: 12
                     Repeater {
                         model: 2
-                        delegate: Item {
+                        delegate: AppControl {
                             id: modeButton
                             objectName: "modeButton" + index
                             readonly property bool selected: draftObject.selectedMode === index
-                            readonly property bool hovered: panel.hoveredMode === index
-                            property real hoverMix: hovered ? 1 : 0
+                            readonly property bool lit: panel.hoveredMode === index
+                            property real hoverMix: lit ? 1 : 0
                             Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                             readonly property color accent: panel.transparent
                                 ? Theme.mix(Theme.transparentPrimary(false, 1, Theme.level), Theme.transparentPrimary(true, 1, Theme.level), hoverMix)
                                 : Theme.appPrimary
                             Layout.fillWidth: true
                             implicitHeight: 40
+                            focusRadius: 10
+                            text: HomeText.modeTitle(index)
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            onHoveredChanged: {
+                                if (hovered)
+                                    panel.hoveredMode = index;
+                                else if (panel.hoveredMode === index)
+                                    panel.hoveredMode = -1;
+                            }
+                            onClicked: draftObject.chooseMode(index)
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 10
@@ -142,17 +158,6 @@ Item {
                                 font.weight: modeButton.selected ? Font.DemiBold : Font.Normal
                                 color: modeButton.selected ? modeButton.accent : Theme.appTitle
                             }
-                            MouseArea {
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onEntered: panel.hoveredMode = index
-                                onExited: if (panel.hoveredMode === index) panel.hoveredMode = -1
-                                onClicked: draftObject.chooseMode(index)
-                            }
-                            Accessible.role: Accessible.RadioButton
-                            Accessible.name: HomeText.modeTitle(index)
-                            Accessible.checked: selected
                         }
                     }
                 }
@@ -164,13 +169,21 @@ Item {
                 spacing: 12
                 z: panel.showingCountOptions ? 10 : 0
                 Text { text: "设置每组的数量"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
-                Item {
+                AppControl {
                     id: countControl
                     objectName: "questionCountControl"
                     z: 10
                     implicitWidth: countRow.implicitWidth + 28
                     implicitHeight: 36
-                    property real hoverMix: countMouse.containsMouse || panel.showingCountOptions ? 1 : 0
+                    text: draftObject.questionCountText
+                    Accessible.role: Accessible.ButtonMenu
+                    onClicked: {
+                        if (panel.transparent)
+                            panel.showingCountOptions = !panel.showingCountOptions;
+                        else
+                            countMenu.open();
+                    }
+                    property real hoverMix: countControl.hovered || panel.showingCountOptions ? 1 : 0
                     Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                     readonly property color accent: panel.transparent
                         ? Theme.mix(Theme.transparentPrimary(false, 1, Theme.level), Theme.transparentPrimary(true, 1, Theme.level), hoverMix)
@@ -205,18 +218,6 @@ Item {
                             Behavior on rotation { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                         }
                     }
-                    MouseArea {
-                        id: countMouse
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            if (panel.transparent)
-                                panel.showingCountOptions = !panel.showingCountOptions;
-                            else
-                                countMenu.open();
-                        }
-                    }
                     PlainMenu {
                         id: countMenu
                         objectName: "questionCountMenu"
@@ -236,10 +237,13 @@ Item {
                     }
 
                     // The transparent look's list, over the sections below;
-                    // it takes its own clicks.
-                    Item {
+                    // it takes its own clicks. Opened, it takes the keyboard:
+                    // Escape closes it (not the card) and gives the focus
+                    // back to the chooser.
+                    FocusScope {
                         id: countList
                         objectName: "questionCountList"
+                        Accessible.role: Accessible.PopupMenu
                         // Scales from 0.97 at its top edge and fades, both ways.
                         property real presence: panel.transparent && panel.showingCountOptions ? 1 : 0
                         Behavior on presence { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
@@ -252,6 +256,20 @@ Item {
                         z: 10
                         width: countColumn.implicitWidth + 12
                         height: countColumn.implicitHeight + 12
+                        function close() {
+                            const hadFocus = FocusChain.contains(countList, countList.Window.activeFocusItem);
+                            panel.showingCountOptions = false;
+                            if (hadFocus)
+                                countControl.forceActiveFocus();
+                        }
+                        Connections {
+                            target: panel
+                            function onShowingCountOptionsChanged() {
+                                if (panel.showingCountOptions && panel.transparent)
+                                    Qt.callLater(() => FocusChain.focusFirst(countColumn));
+                            }
+                        }
+                        Keys.onEscapePressed: close()
                         Rectangle {
                             anchors.fill: parent
                             radius: 11
@@ -268,18 +286,34 @@ Item {
                             spacing: 3
                             Repeater {
                                 model: draftObject.questionCountOptionCount
-                                delegate: Item {
+                                delegate: AppControl {
                                     id: option
                                     objectName: "countOption" + value
                                     readonly property int value: draftObject.questionCountOption(index)
                                     readonly property bool selected: value === draftObject.selectedQuestionCount
-                                    readonly property bool hovered: panel.hoveredCount === value
+                                    readonly property bool lit: panel.hoveredCount === value
                                     width: Math.max(118, optionRow.implicitWidth + 20 + 18)
                                     height: 30
+                                    text: HomeText.questionCountText(option.value)
+                                    focusRadius: 7
+                                    focusSpread: 1
+                                    Accessible.role: Accessible.MenuItem
+                                    Accessible.checkable: true
+                                    Accessible.checked: selected
+                                    onHoveredChanged: {
+                                        if (hovered)
+                                            panel.hoveredCount = option.value;
+                                        else if (panel.hoveredCount === option.value)
+                                            panel.hoveredCount = 0;
+                                    }
+                                    onClicked: {
+                                        draftObject.chooseQuestionCount(option.value);
+                                        countList.close();
+                                    }
                                     Rectangle {
                                         anchors.fill: parent
                                         radius: 7
-                                        color: option.hovered ? Theme.withOpacity(Theme.appSecondary, 0.08) : "transparent"
+                                        color: option.lit ? Theme.withOpacity(Theme.appSecondary, 0.08) : "transparent"
                                     }
                                     Row {
                                         id: optionRow
@@ -299,18 +333,7 @@ Item {
                                             text: HomeText.questionCountText(option.value)
                                             font.pixelSize: 13
                                             font.weight: option.selected ? Font.DemiBold : Font.Normal
-                                            color: option.selected ? Theme.transparentPrimary(option.hovered, 1, Theme.level) : Theme.appTitle
-                                        }
-                                    }
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        hoverEnabled: true
-                                        cursorShape: Qt.PointingHandCursor
-                                        onEntered: panel.hoveredCount = option.value
-                                        onExited: if (panel.hoveredCount === option.value) panel.hoveredCount = 0
-                                        onClicked: {
-                                            draftObject.chooseQuestionCount(option.value);
-                                            panel.showingCountOptions = false;
+                                            color: option.selected ? Theme.transparentPrimary(option.lit, 1, Theme.level) : Theme.appTitle
                                         }
                                     }
                                 }
@@ -334,6 +357,7 @@ Item {
                     Item { Layout.fillWidth: true }
                     HomeToggle {
                         objectName: "shortcutsToggle"
+                        text: "快捷键无鼠标操作"
                         transparent: panel.transparent
                         checked: draftObject.shortcutsEnabled
                         onToggled: (checked) => draftObject.shortcutsEnabled = checked
@@ -360,10 +384,13 @@ Item {
                                 font.weight: Font.Medium
                                 color: Theme.appSecondary
                             }
-                            Item {
+                            AppControl {
                                 objectName: "answerKey" + keyCell.action
                                 Layout.fillWidth: true
                                 implicitHeight: 30
+                                focusRadius: 7
+                                text: keyCell.caption + " " + keyCell.keyLabel
+                                onClicked: draftObject.startCapture(keyCell.action)
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 7
@@ -388,13 +415,6 @@ Item {
                                     elide: Text.ElideRight
                                     color: Theme.appTitle
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: draftObject.startCapture(keyCell.action)
-                                }
-                                Accessible.role: Accessible.Button
-                                Accessible.name: keyCell.caption + " " + keyCell.keyLabel
                             }
                         }
                     }
@@ -411,18 +431,13 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Text {
+                    TextButton {
                         objectName: "restoreDefaultKeys"
                         text: "恢复默认"
                         font.pixelSize: 10
                         font.weight: Font.Medium
                         color: panel.transparent ? Theme.appTitle : Theme.appPrimary
-                        MouseArea {
-                            anchors.fill: parent
-                            anchors.margins: -4
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: draftObject.restoreDefaultKeys()
-                        }
+                        onClicked: draftObject.restoreDefaultKeys()
                     }
                 }
             }
@@ -441,12 +456,15 @@ Item {
                 wrapMode: Text.Wrap
             }
 
-            Item {
-                id: confirm
+            AppControl {
+                id: confirmButton
                 objectName: "settingsConfirm"
                 Layout.fillWidth: true
                 implicitHeight: 44
-                property real hoverMix: confirmMouse.containsMouse ? 1 : 0
+                text: "确定"
+                containmentMask: RoundedRectShape { width: confirmButton.width; height: confirmButton.height; radius: confirmButton.height / 2 }
+                onClicked: panel.confirm()
+                property real hoverMix: hovered ? 1 : 0
                 Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                 readonly property color accent: Theme.mix(Theme.transparentPrimary(false, 1, Theme.level),
                                                             Theme.transparentPrimary(true, 1, Theme.level), hoverMix)
@@ -456,27 +474,15 @@ Item {
                     antialiasing: true
                     color: panel.transparent ? "transparent" : Theme.appPrimary
                     border.width: 1
-                    border.color: panel.transparent ? confirm.accent : "transparent"
+                    border.color: panel.transparent ? confirmButton.accent : "transparent"
                 }
                 Text {
                     anchors.centerIn: parent
                     text: "确定"
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: panel.transparent ? confirm.accent : "white"
+                    color: panel.transparent ? confirmButton.accent : "white"
                 }
-                MouseArea {
-                    id: confirmMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        if (draftObject.confirm())
-                            panel.closeRequested();
-                    }
-                }
-                Accessible.role: Accessible.Button
-                Accessible.name: "确定"
             }
         }
     }

@@ -3,9 +3,8 @@ import Vuzo
 
 // The header's capsule buttons: a symbol and a text in the accent colour,
 // outlined; in the transparent look the accent brightens under the pointer.
-Item {
+AppControl {
     id: button
-    property string text
     property string symbol
     property bool transparent: false
     // Kept lit while its dropdown is open.
@@ -14,8 +13,7 @@ Item {
     property real normalBorderOpacity: 0.2
     property color normalFill: "transparent"
     property real transparentBorderOpacity: 1
-    readonly property bool hovering: mouse.containsMouse
-    signal clicked()
+    readonly property bool hovering: hovered
 
     // The open dropdown's lit state eases in over 0.14 s; hover shows at once.
     property real litMix: lit ? 1 : 0
@@ -26,9 +24,7 @@ Item {
 
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 32
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: button.clicked()
+    containmentMask: RoundedRectShape { width: button.width; height: button.height; radius: button.height / 2 }
 
     Rectangle {
         id: capsule
@@ -59,13 +55,5 @@ Item {
             font.weight: Font.Medium
             color: button.accent
         }
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        containmentMask: RoundedRectShape { width: capsule.width; height: capsule.height; radius: capsule.radius }
-        onClicked: button.clicked()
     }
 }

@@ -2,12 +2,12 @@ import QtQuick
 import Vuzo
 
 // An on/off switch of the settings panel, drawn in the header switch's look;
-// the whole control flips the value.
-Item {
+// the whole control flips the value. `text` names it to a screen reader.
+AppControl {
     id: toggle
     property bool checked: false
     property bool transparent: false
-    readonly property bool hovering: mouse.containsMouse
+    readonly property bool hovering: hovered
     readonly property HeaderAutoHideToggleStyle switchStyle: style
     signal toggled(bool checked)
 
@@ -16,7 +16,7 @@ Item {
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: checked
-    Accessible.onToggleAction: toggle.toggled(!toggle.checked)
+    onClicked: toggle.toggled(!toggle.checked)
 
     HeaderAutoHideToggleStyle {
         id: style
@@ -30,12 +30,5 @@ Item {
         trackColor: style.trackColor
         borderColor: style.borderColor
         knobColor: style.knobColor
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: toggle.toggled(!toggle.checked)
     }
 }

@@ -152,7 +152,7 @@ Item {
                         }
                         Component.onCompleted: home.bankSelectorItem = bankSelector
                     }
-                    Text {
+                    TextButton {
                         objectName: "logoutLink"
                         // 10 from the selector in all.
                         Layout.leftMargin: 10 - parent.spacing
@@ -160,14 +160,7 @@ Item {
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.appSecondary
-                        MouseArea {
-                            anchors.fill: parent
-                            anchors.margins: -4
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: home.showingLogoutConfirmation = true
-                        }
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
+                        onClicked: home.showingLogoutConfirmation = true
                     }
                 }
                 RowLayout {
@@ -334,11 +327,37 @@ Item {
         }
     }
 
-    Item {
+    // An open dropdown takes the keyboard: Tab goes round its rows, Escape
+    // closes it and the focus goes back to the button that opened it.
+    FocusScope {
         id: pickerOverlay
         objectName: "pickerOverlay"
         anchors.fill: parent
         visible: home.pickerOpen
+        readonly property Item openPanel: home.showingExamBankPicker ? bankPanel : paperPanel
+        property Item opener: null
+        function focusPanel() {
+            if (visible && !FocusChain.focusFirst(openPanel))
+                forceActiveFocus();
+        }
+        onVisibleChanged: {
+            if (visible) {
+                opener = home.showingExamBankPicker ? home.bankSelectorItem : home.paperButtonItem;
+                Qt.callLater(focusPanel);
+                return;
+            }
+            // Back to the opener, unless the user has put the focus elsewhere.
+            const focused = Window.activeFocusItem;
+            if (opener && opener.visible
+                    && (!focused || !focused.activeFocusOnTab || FocusChain.contains(pickerOverlay, focused)))
+                opener.forceActiveFocus();
+            opener = null;
+        }
+        Keys.onEscapePressed: home.closePickers()
+        ModalKeyGuard {
+            active: pickerOverlay.visible
+            tabScope: pickerOverlay.openPanel
+        }
 
         // Outside the dropdowns nothing reaches the page; a single click of
         // the primary button closes them, other buttons and the wheel do not.
@@ -370,6 +389,7 @@ Item {
             }
         }
         RealExamPickerPanel {
+            id: paperPanel
             objectName: "realExamPicker"
             visible: home.showingRealExamPicker
             x: home.paperSlot.x
@@ -415,6 +435,8 @@ Item {
         card: Component {
             Loader {
                 sourceComponent: home.transparent ? transparentLogout : opaqueLogout
+                // The card itself has the focus, and is read as its question.
+                onLoaded: item.focus = true
             }
         }
     }
@@ -435,6 +457,9 @@ Item {
         id: transparentLogout
         Item {
             objectName: "transparentLogoutConfirmation"
+            Accessible.role: Accessible.Dialog
+            Accessible.name: "确认退出登录"
+            Accessible.description: "退出后需要重新登录，确定要退出吗？"
             width: 300
             implicitHeight: logoutColumn.implicitHeight + 30
             height: implicitHeight
@@ -460,21 +485,22 @@ Item {
                 Row {
                     anchors.right: parent.right
                     spacing: 18
-                    Text {
+                    TextButton {
                         objectName: "transparentLogoutCancel"
                         text: "取消"
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.withOpacity(Theme.appSecondary, 0.72)
-                        MouseArea { anchors.fill: parent; anchors.margins: -4; cursorShape: Qt.PointingHandCursor; onClicked: home.showingLogoutConfirmation = false }
+                        onClicked: home.showingLogoutConfirmation = false
                     }
-                    Text {
+                    TextButton {
+                        id: logoutConfirm
                         objectName: "transparentLogoutConfirm"
                         text: "退出登录"
                         font.pixelSize: 12
                         font.weight: Font.Medium
-                        color: Theme.transparentPrimary(logoutHover.containsMouse, 1, Theme.level)
-                        MouseArea { id: logoutHover; anchors.fill: parent; anchors.margins: -4; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: home.signOut() }
+                        color: Theme.transparentPrimary(logoutConfirm.hovered, 1, Theme.level)
+                        onClicked: home.signOut()
                     }
                 }
             }

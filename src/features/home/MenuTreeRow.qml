@@ -23,6 +23,10 @@ Item {
     // A top-level row after the first closes the card above it.
     readonly property real capAbove: topLevel && index > 0 ? 20 + 14 : 0
 
+    // Tab goes through the rows as they stand, wherever the list made them.
+    Component.onCompleted: FocusChain.placeInReadingOrder(row)
+    onYChanged: FocusChain.placeInReadingOrder(row)
+
     // Names are never cut: a long one wraps and its row grows.
     height: topLevel ? capAbove + 20 + topRow.height + 8 + (expanded ? 1 : 0) : nodeRow.height + 1
 
@@ -43,7 +47,7 @@ Item {
     }
 
     // ---- a card's header row ----------------------------------------------
-    Item {
+    AppControl {
         id: topRow
         objectName: "menuCardHeader"
         visible: row.topLevel
@@ -51,6 +55,15 @@ Item {
         y: row.capAbove + 20
         width: row.width - 40
         height: row.topLevel ? Math.max(32, topName.implicitHeight) : 0
+        text: row.name
+        focusRadius: 8
+        // The whole row takes clicks, its 8 pt below the title included.
+        hitMarginBottom: 8
+        Accessible.description: row.expanded ? "收起目录" : "展开目录"
+        onClicked: {
+            row.ListView.view.animateChanges = false;
+            AppModel.toggleMenuRow(row.index);
+        }
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -94,23 +107,9 @@ Item {
             name: row.expanded ? "chevron.down" : "chevron.right"
             color: Theme.appTitle
         }
-        // The whole row takes clicks, its 8 pt below the title included.
-        MouseArea {
-            id: topMouse
-            width: parent.width
-            height: parent.height + 8
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                row.ListView.view.animateChanges = false;
-                AppModel.toggleMenuRow(row.index);
-            }
-        }
-        ToolTip.visible: topMouse.containsMouse && row.topLevel
+        ToolTip.visible: topRow.hovered && row.topLevel
         ToolTip.delay: 700
         ToolTip.text: row.expanded ? "收起目录" : "展开目录"
-        Accessible.role: Accessible.Button
-        Accessible.name: row.name
     }
     Rectangle {
         visible: row.topLevel && row.expanded
@@ -132,11 +131,21 @@ Item {
         // name adds its height.
         height: row.topLevel ? 0 : 44 + nodeName.implicitHeight * (1 - 1 / Math.max(1, nodeName.lineCount))
 
-        Item {
+        // The chevron opens and closes the node; a leaf has none.
+        AppControl {
             id: chevron
+            objectName: "menuChevron"
             anchors.verticalCenter: parent.verticalCenter
             width: 32
             height: 44
+            visible: row.hasChildren
+            text: row.expanded ? "收起目录" : "展开目录"
+            Accessible.description: row.name
+            focusRadius: 8
+            onClicked: {
+                row.ListView.view.animateChanges = true;
+                AppModel.toggleMenuRow(row.index);
+            }
             SymbolIcon {
                 anchors.centerIn: parent
                 visible: row.hasChildren
@@ -147,28 +156,23 @@ Item {
                 rotation: row.expanded ? 90 : 0
                 Behavior on rotation { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
             }
-            MouseArea {
-                id: chevronMouse
-                objectName: "menuChevron"
-                anchors.fill: parent
-                enabled: row.hasChildren
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: {
-                    row.ListView.view.animateChanges = true;
-                    AppModel.toggleMenuRow(row.index);
-                }
-            }
-            ToolTip.visible: chevronMouse.containsMouse && row.hasChildren
+            ToolTip.visible: chevron.hovered
             ToolTip.delay: 700
             ToolTip.text: row.expanded ? "收起目录" : "展开目录"
         }
-        Item {
+        AppControl {
             id: practice
             objectName: "menuPracticeRow"
             x: 32
             width: parent.width - 32
             height: parent.height
+            text: HomeText.menuRowToolTip(row.name)
+            focusRadius: 8
+            onClicked: AppModel.startOpenMenuRow(row.index)
+            // A set may open from here: the content engine gets ready.
+            onHoveredChanged: if (hovered) ContentWarmupPolicy.intentShown()
+            onPointerMoved: ContentWarmupPolicy.intentShown()
+            onFocusVisibleChanged: if (focusVisible) ContentWarmupPolicy.intentShown()
             Row {
                 id: nameContent
                 anchors.verticalCenter: parent.verticalCenter
@@ -204,25 +208,13 @@ Item {
                 font.pixelSize: 14
                 color: Theme.appSecondary
             }
-            MouseArea {
-                id: practiceMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: AppModel.startOpenMenuRow(row.index)
-                // A set may open from here: the content engine gets ready.
-                onContainsMouseChanged: if (containsMouse) ContentWarmupPolicy.intentShown()
-                onPositionChanged: ContentWarmupPolicy.intentShown()
-            }
             Loader {
-                active: practiceMouse.containsMouse && !row.topLevel
+                active: practice.hovered && !row.topLevel
                 sourceComponent: PlainToolTip {
                     visible: true
                     text: HomeText.menuRowToolTip(row.name)
                 }
             }
-            Accessible.role: Accessible.Button
-            Accessible.name: HomeText.menuRowToolTip(row.name)
         }
     }
     Rectangle {

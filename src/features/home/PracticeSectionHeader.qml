@@ -40,19 +40,31 @@ RowLayout {
             spacing: 4
             Repeater {
                 model: 2
-                delegate: Item {
+                delegate: AppControl {
                     id: choice
                     objectName: "practiceType" + type
                     readonly property int type: index + 1
                     readonly property bool selected: AppModel.practiceType === type
-                    readonly property bool hovered: header.hoveredType === type
+                    readonly property bool lit: header.hoveredType === type
                     // Hover eases over 0.14 s; a change of choice shows at once.
-                    property real hoverMix: hovered ? 1 : 0
+                    property real hoverMix: lit ? 1 : 0
                     Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                     readonly property color accent: Theme.mix(Theme.transparentPrimary(false, 1, Theme.level),
                                                               Theme.transparentPrimary(true, 1, Theme.level), hoverMix)
                     implicitWidth: choiceText.implicitWidth + 26
                     implicitHeight: 30
+                    text: choiceText.text
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.checkable: true
+                    Accessible.checked: selected
+                    containmentMask: RoundedRectShape { width: choice.width; height: choice.height; radius: choice.height / 2 }
+                    onHoveredChanged: {
+                        if (hovered)
+                            header.hoveredType = choice.type;
+                        else if (header.hoveredType === choice.type)
+                            header.hoveredType = 0;
+                    }
+                    onClicked: AppModel.startSelectPracticeType(choice.type)
                     // The chosen capsule's shadow, in both looks.
                     SoftShadow {
                         anchors.fill: parent
@@ -81,31 +93,20 @@ RowLayout {
                         color: !choice.selected ? Theme.appSecondary
                                : header.transparent ? choice.accent : Theme.appPrimary
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        containmentMask: RoundedRectShape { width: choiceCapsule.width; height: choiceCapsule.height; radius: choiceCapsule.radius }
-                        onEntered: header.hoveredType = choice.type
-                        onExited: if (header.hoveredType === choice.type) header.hoveredType = 0
-                        onClicked: AppModel.startSelectPracticeType(choice.type)
-                    }
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.name: choiceText.text
-                    Accessible.checked: selected
                 }
             }
         }
     }
 
-    Item {
+    AppControl {
         id: refresh
         objectName: "homeRefreshButton"
         implicitWidth: refreshRow.implicitWidth + 8
         implicitHeight: 30
-        readonly property color accent: header.transparent ? Theme.transparentPrimary(refreshMouse.containsMouse, 1, Theme.level) : Theme.appPrimary
-        Accessible.role: Accessible.Button
-        Accessible.name: "刷新"
+        readonly property color accent: header.transparent ? Theme.transparentPrimary(refresh.hovered, 1, Theme.level) : Theme.appPrimary
+        text: "刷新"
+        focusRadius: 8
+        onClicked: AppModel.startLoadHome()
         Row {
             id: refreshRow
             anchors.centerIn: parent
@@ -117,13 +118,6 @@ RowLayout {
                 font.pixelSize: 13
                 color: refresh.accent
             }
-        }
-        MouseArea {
-            id: refreshMouse
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: AppModel.startLoadHome()
         }
     }
 }

@@ -6,6 +6,8 @@ import Vuzo
 // than the rows on show. With no paper it offers "重新加载试卷".
 Item {
     id: panel
+    // A list of choices, as the normal look's pull-down menu is.
+    Accessible.role: Accessible.PopupMenu
     property string hoveredKey: ""
     // A closed dropdown keeps no highlight for the next time it opens.
     onVisibleChanged: if (!visible) hoveredKey = ""
@@ -30,21 +32,30 @@ Item {
         onWheel: (wheel) => wheel.accepted = false
     }
 
-    component PickerRow: Item {
+    component PickerRow: AppControl {
         id: row
         property string key
         property alias symbol: icon.name
         property bool showsSymbol: false
-        property alias text: label.text
         property color textColor: Theme.appTitle
-        signal clicked()
-        readonly property bool hovered: panel.hoveredKey === key
+        readonly property bool lit: panel.hoveredKey === key
         height: 34
+        focusRadius: 8
+        focusSpread: 1
+        Accessible.role: Accessible.MenuItem
+        onHoveredChanged: {
+            if (hovered)
+                panel.hoveredKey = row.key;
+            else if (panel.hoveredKey === row.key)
+                panel.hoveredKey = "";
+        }
+        Component.onCompleted: FocusChain.placeInReadingOrder(row)
+        onYChanged: FocusChain.placeInReadingOrder(row)
         Rectangle {
             anchors.fill: parent
             radius: 8
             antialiasing: true
-            color: row.hovered ? Theme.withOpacity(Theme.appSecondary, 0.14) : "transparent"
+            color: row.lit ? Theme.withOpacity(Theme.appSecondary, 0.14) : "transparent"
         }
         Item {
             id: slot
@@ -65,19 +76,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             x: slot.x + slot.width + 9
             width: row.width - x - 12 - 10
+            text: row.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 13
             font.weight: Font.Medium
             color: row.textColor
-        }
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onEntered: panel.hoveredKey = row.key
-            onExited: if (panel.hoveredKey === row.key) panel.hoveredKey = ""
-            onClicked: row.clicked()
         }
     }
 
@@ -99,7 +103,8 @@ Item {
             showsSymbol: HomeText.isLocked(model.needVip, AppModel.hasCurrentExamBankVIP)
             readonly property string paperId: model.realExamId
             onClicked: panel.paperChosen(paperId)
-            onHoveredChanged: if (hovered) ContentWarmupPolicy.intentShown()
+            onLitChanged: if (lit) ContentWarmupPolicy.intentShown()
+            onFocusVisibleChanged: if (focusVisible) ContentWarmupPolicy.intentShown()
         }
     }
 
@@ -114,7 +119,7 @@ Item {
         symbol: "arrow.clockwise"
         showsSymbol: true
         text: "重新加载试卷"
-        textColor: Theme.transparentPrimary(hovered, 1, Theme.level)
+        textColor: Theme.transparentPrimary(lit, 1, Theme.level)
         onClicked: panel.reloadChosen()
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Vuzo
 
@@ -31,12 +30,16 @@ ColumnLayout {
             color: Theme.appTitle
         }
         Item { Layout.fillWidth: true }
-        Item {
+        AppControl {
             id: comboButton
             objectName: "windowShortcutButton"
             implicitWidth: comboText.implicitWidth + 16
             implicitHeight: comboText.implicitHeight + 16
             opacity: recorderObject.canRecord || recorderObject.desktopKeepsKey ? 1 : 0.5
+            enabled: recorderObject.canRecord
+            text: comboText.text
+            focusRadius: 7
+            onClicked: recorderObject.startRecording()
             Rectangle {
                 anchors.fill: parent
                 radius: 7
@@ -54,14 +57,6 @@ ColumnLayout {
                 font.pixelSize: 13
                 color: Theme.appTitle
             }
-            MouseArea {
-                anchors.fill: parent
-                enabled: recorderObject.canRecord
-                cursorShape: Qt.PointingHandCursor
-                onClicked: recorderObject.startRecording()
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: comboText.text
         }
     }
     Text {
@@ -85,33 +80,11 @@ ColumnLayout {
             color: Theme.appTitle
             wrapMode: Text.Wrap
         }
-        // A plain borderless button: reachable by Tab, pressed with Space,
-        // and a button with a press action for screen readers.
-        AbstractButton {
-            id: restoreButton
+        TextButton {
             objectName: "windowShortcutRestore"
             text: "恢复默认"
-            focusPolicy: Qt.StrongFocus
-            // The padding widens the hit area; the text stays at the row's edge.
-            padding: 4
-            Layout.rightMargin: -4
             font.pixelSize: 10
-            contentItem: Text {
-                text: restoreButton.text
-                font: restoreButton.font
-                color: Theme.appTitle
-            }
-            background: Rectangle {
-                visible: restoreButton.visualFocus
-                radius: 4
-                color: "transparent"
-                border.width: 1
-                border.color: Theme.appPrimary
-            }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            Accessible.onPressAction: clicked()
+            color: Theme.appTitle
             onClicked: recorderObject.restoreDefault()
         }
     }

@@ -90,19 +90,48 @@ void LoginController::toggleAgreement()
 
 void LoginController::reportFocus(bool phoneFocused, bool codeFocused)
 {
-    setFocusedField(phoneFocused ? Field::phone : (codeFocused ? Field::code : Field::none));
+    const Field field = phoneFocused ? Field::phone : (codeFocused ? Field::code : Field::none);
+    if (m_quietCaret && field == Field::phone) {
+        if (m_focusedField != field) {
+            m_focusedField = field;
+            Q_EMIT focusedFieldChanged();
+        }
+        return;
+    }
+    m_quietCaret = false;
+    setFocusedField(field);
+}
+
+void LoginController::placeCaretQuietly()
+{
+    m_quietCaret = true;
+}
+
+void LoginController::fieldTouched()
+{
+    if (!m_quietCaret)
+        return;
+    m_quietCaret = false;
+    if (m_focusedField != Field::none) {
+        m_editingReported = true;
+        Q_EMIT beginEditing();
+    }
 }
 
 void LoginController::setFocusedField(Field field)
 {
     if (field == m_focusedField)
         return;
+    m_quietCaret = false;
     m_focusedField = field;
     Q_EMIT focusedFieldChanged();
-    if (field == Field::none)
-        Q_EMIT endEditing();
-    else
+    if (field != Field::none) {
+        m_editingReported = true;
         Q_EMIT beginEditing();
+    } else if (m_editingReported) {
+        m_editingReported = false;
+        Q_EMIT endEditing();
+    }
 }
 
 bool LoginController::canLogin() const

@@ -101,6 +101,11 @@ public:
     Q_INVOKABLE void toggleAgreement();
     // The view's focus, read after it has settled: the phone field wins.
     Q_INVOKABLE void reportFocus(bool phoneFocused, bool codeFocused);
+    // The caret the screen itself puts in the phone field as it opens is no
+    // editing yet: the window's auto-hide keeps working until the user
+    // types, clicks into a field (fieldTouched) or moves the focus.
+    Q_INVOKABLE void placeCaretQuietly();
+    Q_INVOKABLE void fieldTouched();
     // Opens an agreement page in the default browser; false when the
     // address does not parse or nothing could open it.
     Q_INVOKABLE bool openLink(const QUrl &address);
@@ -136,4 +141,6 @@ private:
     bool m_agreeToTerms = true;
     int m_countdownSeconds = 0;
     Field m_focusedField = Field::none;
+    bool m_quietCaret = false;
+    bool m_editingReported = false;
 };

@@ -13,6 +13,11 @@ Item {
     signal endEditing()
 
     readonly property LoginController controller: form
+    // The screen opens with the caret in the phone field.
+    function takeInitialFocus() {
+        form.placeCaretQuietly();
+        phoneField.forceActiveFocus();
+    }
 
     LoginController {
         id: form
@@ -68,6 +73,8 @@ Item {
             }
         }
         onActiveFocusChanged: Qt.callLater(view.reportFocus)
+        onPressed: form.fieldTouched()
+        onTextEdited: form.fieldTouched()
         Component.onCompleted: text = value
     }
 
@@ -93,22 +100,6 @@ Item {
             color: Theme.appBackground
             border.width: 1
             border.color: Qt.rgba(0, 0, 0, 0.06)
-        }
-    }
-
-    // A press-only text link in the accent colour.
-    component TextLink: Text {
-        id: link
-        signal activated()
-        color: Theme.appPrimary
-        font.pixelSize: Theme.fontCaption
-        Accessible.role: Accessible.Link
-        Accessible.name: text
-        Accessible.onPressAction: link.activated()
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: link.activated()
         }
     }
 
@@ -374,7 +365,7 @@ Item {
                                     height: 20
                                     color: Qt.rgba(0, 0, 0, 0.1)
                                 }
-                                Text {
+                                TextButton {
                                     id: codeButton
                                     objectName: "codeButton"
                                     anchors.right: parent.right
@@ -384,16 +375,8 @@ Item {
                                     color: form.codeButtonEnabled ? Theme.appPrimary : Theme.appSecondary
                                     font.pixelSize: Theme.fontBody
                                     font.weight: Font.Medium
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: text
-                                    Accessible.onPressAction: if (enabled) form.requestCode()
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        anchors.margins: -6
-                                        enabled: codeButton.enabled
-                                        cursorShape: Qt.PointingHandCursor
-                                        onClicked: form.requestCode()
-                                    }
+                                    hitMargin: 6
+                                    onClicked: form.requestCode()
                                 }
                             }
                         }
@@ -406,17 +389,17 @@ Item {
                         width: formColumn.width
                         spacing: Theme.spacingS
 
-                        Item {
+                        AppControl {
                             id: tick
                             objectName: "agreementTick"
                             width: 13
                             height: 16
+                            text: "已阅读并同意"
+                            hitMargin: 4
                             Accessible.role: Accessible.CheckBox
                             Accessible.checkable: true
                             Accessible.checked: form.agreeToTerms
-                            Accessible.name: "已阅读并同意"
-                            Accessible.onToggleAction: form.toggleAgreement()
-                            Accessible.onPressAction: form.toggleAgreement()
+                            onClicked: form.toggleAgreement()
 
                             SymbolIcon {
                                 anchors.centerIn: parent
@@ -437,12 +420,6 @@ Item {
                                 border.width: 1.2
                                 border.color: Theme.appSecondary
                             }
-                            MouseArea {
-                                anchors.fill: parent
-                                anchors.margins: -4
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: form.toggleAgreement()
-                            }
                         }
                         Text {
                             height: 16
@@ -451,11 +428,13 @@ Item {
                             color: Theme.appSecondary
                             font.pixelSize: Theme.fontCaption
                         }
-                        TextLink {
+                        TextButton {
+                            objectName: "userAgreementLink"
                             height: 16
-                            verticalAlignment: Text.AlignVCenter
                             text: "《用户协议》"
-                            onActivated: form.openLink(form.userAgreementUrl)
+                            font.pixelSize: Theme.fontCaption
+                            Accessible.role: Accessible.Link
+                            onClicked: form.openLink(form.userAgreementUrl)
                         }
                         Text {
                             height: 16
@@ -464,25 +443,27 @@ Item {
                             color: Theme.appSecondary
                             font.pixelSize: Theme.fontCaption
                         }
-                        TextLink {
+                        TextButton {
+                            objectName: "privacyPolicyLink"
                             height: 16
-                            verticalAlignment: Text.AlignVCenter
                             text: "《隐私协议》"
-                            onActivated: form.openLink(form.privacyPolicyUrl)
+                            font.pixelSize: Theme.fontCaption
+                            Accessible.role: Accessible.Link
+                            onClicked: form.openLink(form.privacyPolicyUrl)
                         }
                     }
 
-                    // The login button: the Return key does not press it.
-                    Item {
+                    // The login button: Return in a field does not press it;
+                    // only the button itself, focused, takes Return.
+                    AppControl {
                         id: loginButton
                         objectName: "loginButton"
                         width: formColumn.width
                         height: 48
                         enabled: form.canLogin
                         opacity: form.canLogin ? 1.0 : 0.48
-                        Accessible.role: Accessible.Button
-                        Accessible.name: loginLabel.text
-                        Accessible.onPressAction: form.submitLogin()
+                        text: loginLabel.text
+                        onClicked: form.submitLogin()
 
                         Rectangle {
                             anchors.fill: parent
@@ -497,11 +478,6 @@ Item {
                             color: "white"
                             font.pixelSize: Theme.fontHeadline
                             font.weight: Font.DemiBold
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: form.submitLogin()
                         }
                     }
 

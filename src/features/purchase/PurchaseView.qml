@@ -39,13 +39,15 @@ Item {
             Layout.rightMargin: 20
             spacing: Theme.spacingM
 
-            Item {
+            AppControl {
                 objectName: "backButton"
                 implicitWidth: backRow.implicitWidth
                 implicitHeight: backRow.implicitHeight
-                Accessible.role: Accessible.Button
-                Accessible.name: "返回首页"
-                Accessible.onPressAction: screen.returnHome()
+                text: "返回首页"
+                hitMargin: 6
+                focusRadius: 4
+                focusSpread: 4
+                onClicked: screen.returnHome()
                 Row {
                     id: backRow
                     spacing: Theme.spacingXS
@@ -79,12 +81,6 @@ Item {
                         font.pixelSize: Theme.fontBody
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -6
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: screen.returnHome()
-                }
             }
 
             Item { Layout.fillWidth: true }
@@ -98,21 +94,14 @@ Item {
 
             Item { Layout.fillWidth: true }
 
-            Text {
+            TextButton {
                 id: doneButton
                 objectName: "doneButton"
                 text: "完成并返回首页"
                 color: Theme.appTitle
                 font.pixelSize: Theme.fontBody
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-                Accessible.onPressAction: screen.returnHome()
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -6
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: screen.returnHome()
-                }
+                hitMargin: 6
+                onClicked: screen.returnHome()
             }
         }
 
@@ -137,6 +126,12 @@ Item {
         Behavior on opacity {
             enabled: screen.showSuccessToast
             NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+        }
+        // Over the whole page: the keyboard goes to "立即返回", and Tab stays on it.
+        onVisibleChanged: if (visible) returnButton.forceActiveFocus()
+        ModalKeyGuard {
+            active: successOverlay.visible
+            tabScope: successOverlay
         }
 
         Rectangle {
@@ -207,19 +202,19 @@ Item {
                     font.pixelSize: Theme.fontBody
                 }
                 Item { width: 1; height: 22 }
-                Item {
+                AppControl {
                     id: returnButton
                     objectName: "returnNowButton"
                     width: 320
                     height: 42
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "立即返回"
-                    Accessible.onPressAction: screen.returnNow()
+                    text: "立即返回"
+                    focusRadius: Theme.radiusS
+                    onClicked: screen.returnNow()
                     Rectangle {
                         anchors.fill: parent
                         radius: Theme.radiusS
                         antialiasing: true
-                        color: returnMouse.pressed ? Qt.rgba(0.15, 0.32, 0.78, 1) : Qt.rgba(0.19, 0.40, 0.94, 1)
+                        color: returnButton.pressed ? Qt.rgba(0.15, 0.32, 0.78, 1) : Qt.rgba(0.19, 0.40, 0.94, 1)
                     }
                     Text {
                         anchors.centerIn: parent
@@ -227,12 +222,6 @@ Item {
                         color: "white"
                         font.pixelSize: Theme.fontSubhead
                         font.weight: Font.DemiBold
-                    }
-                    MouseArea {
-                        id: returnMouse
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: screen.returnNow()
                     }
                 }
             }

@@ -14,7 +14,7 @@ Item {
 
     readonly property bool collapsed: controller.answerCardCollapsed
     readonly property bool hoveringBottom: bottomHover.hovered
-    readonly property bool hoveringHandle: handleArea.containsMouse
+    readonly property bool hoveringHandle: handle.hovered
     // The handle's ink: the ink colour without its intensity.
     readonly property color handleInk: Theme.opaqueColor(inkHex)
 
@@ -77,6 +77,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: column.controller.answerCard
                 delegate: Item {
+                    id: cell
                     required property int index
                     required property int number
                     required property int sourceIndex
@@ -85,31 +86,42 @@ Item {
                     readonly property bool answered: status === AnswerCircleModel.Answered
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    Rectangle {
-                        objectName: "answerNumber"
+                    Component.onCompleted: FocusChain.placeInReadingOrder(cell)
+                    onXChanged: FocusChain.placeInReadingOrder(cell)
+                    onYChanged: FocusChain.placeInReadingOrder(cell)
+                    AppControl {
+                        id: numberButton
+                        objectName: "answerNumberButton"
                         x: (index % 5) * (grid.columnWidth + 8 - grid.cellWidth) + (grid.columnWidth - width) / 2
                         width: 30
                         height: 30
-                        radius: 15
-                        antialiasing: true
-                        readonly property int fillKind: column.controller.numberFill(column.transparent, current, answered)
-                        readonly property int strokeKind: column.controller.numberStroke(column.transparent, current)
-                        color: fillKind === 1 ? Theme.appPrimary
-                             : fillKind === 2 ? Theme.appPrimarySoft
-                             : fillKind === 3 ? Theme.appBackground : "transparent"
-                        border.width: strokeKind === 1 ? 1.2 : 0
-                        border.color: Theme.withOpacity(Theme.appTitle, 0.18)
-                        Text {
-                            anchors.centerIn: parent
-                            text: number
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
-                            color: column.controller.numberText(column.transparent, current) === 0 ? "white" : Theme.appTitle
+                        text: String(number)
+                        containmentMask: QtObject {
+                            function contains(point: point): bool {
+                                const dx = point.x - 15, dy = point.y - 15;
+                                return dx * dx + dy * dy <= 225;
+                            }
                         }
-                        MouseArea {
+                        onClicked: column.controller.jumpTo(sourceIndex)
+                        Rectangle {
+                            objectName: "answerNumber"
                             anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: column.controller.jumpTo(sourceIndex)
+                            radius: 15
+                            antialiasing: true
+                            readonly property int fillKind: column.controller.numberFill(column.transparent, current, answered)
+                            readonly property int strokeKind: column.controller.numberStroke(column.transparent, current)
+                            color: fillKind === 1 ? Theme.appPrimary
+                                 : fillKind === 2 ? Theme.appPrimarySoft
+                                 : fillKind === 3 ? Theme.appBackground : "transparent"
+                            border.width: strokeKind === 1 ? 1.2 : 0
+                            border.color: Theme.withOpacity(Theme.appTitle, 0.18)
+                            Text {
+                                anchors.centerIn: parent
+                                text: number
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                color: column.controller.numberText(column.transparent, current) === 0 ? "white" : Theme.appTitle
+                            }
                         }
                     }
                 }
@@ -130,21 +142,32 @@ Item {
                             { symbol: "chevron.left", label: "上一题", step: -1 },
                             { symbol: "chevron.right", label: "下一题", step: 1 }
                         ]
-                        delegate: Rectangle {
+                        delegate: AppControl {
+                            id: navButton
                             required property var modelData
                             objectName: modelData.step < 0 ? "previousButton" : "nextButton"
                             width: 40
                             height: 40
-                            radius: 20
-                            antialiasing: true
                             enabled: modelData.step < 0 ? column.controller.canGoPrevious : column.controller.canGoNext
-                            color: column.transparent ? "transparent" : Theme.appBackground
-                            border.width: column.transparent ? 1 : 0
-                            border.color: Theme.withOpacity(Theme.appSecondary, 0.45)
-                            opacity: (column.transparent && !column.hoveringBottom ? 0.08 : 1) * (enabled ? 1 : 0.4)
+                            // Faded in the transparent look until the pointer comes, or the keys.
+                            opacity: (column.transparent && !column.hoveringBottom && !focusVisible ? 0.08 : 1) * (enabled ? 1 : 0.4)
                             Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
-                            Accessible.role: Accessible.Button
-                            Accessible.name: modelData.label
+                            text: modelData.label
+                            containmentMask: QtObject {
+                                function contains(point: point): bool {
+                                    const dx = point.x - 20, dy = point.y - 20;
+                                    return dx * dx + dy * dy <= 400;
+                                }
+                            }
+                            onClicked: column.controller.move(modelData.step)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 20
+                                antialiasing: true
+                                color: column.transparent ? "transparent" : Theme.appBackground
+                                border.width: column.transparent ? 1 : 0
+                                border.color: Theme.withOpacity(Theme.appSecondary, 0.45)
+                            }
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 width: 16
@@ -152,40 +175,36 @@ Item {
                                 name: modelData.symbol
                                 color: column.transparent ? Theme.appTitle : Qt.rgba(11 / 255, 132 / 255, 254 / 255, 1)
                             }
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: column.controller.move(modelData.step)
-                            }
                         }
                     }
                 }
-                Rectangle {
+                AppControl {
+                    id: submitButton
                     objectName: "submitButton"
                     width: parent.width
                     height: 42
-                    radius: 21
-                    antialiasing: true
+                    text: "交卷"
+                    containmentMask: RoundedRectShape { width: submitButton.width; height: submitButton.height; radius: 21 }
+                    onClicked: column.submitRequested()
                     // The bottom controls' hover eases over 0.14 s.
                     property real hoverMix: column.hoveringBottom ? 1 : 0
                     Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
                     readonly property color accent: Theme.mix(Theme.transparentPrimary(false, 1.0, Theme.level),
                                                               Theme.transparentPrimary(true, 1.0, Theme.level), hoverMix)
-                    color: column.transparent ? "transparent" : Theme.appPrimary
-                    border.width: column.transparent ? 1 : 0
-                    border.color: accent
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "交卷"
+                    Rectangle {
+                        objectName: "submitCapsule"
+                        anchors.fill: parent
+                        radius: 21
+                        antialiasing: true
+                        color: column.transparent ? "transparent" : Theme.appPrimary
+                        border.width: column.transparent ? 1 : 0
+                        border.color: submitButton.accent
+                    }
                     Text {
                         anchors.centerIn: parent
                         text: "交卷"
                         font.pixelSize: 14
-                        color: column.transparent ? parent.accent : "white"
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: column.submitRequested()
+                        color: column.transparent ? submitButton.accent : "white"
                     }
                 }
             }
@@ -193,24 +212,34 @@ Item {
     }
 
     // The handle: ">" while collapsed, "<" while open.
-    Rectangle {
+    AppControl {
         id: handle
         objectName: "answerCardHandle"
         x: 0
         anchors.verticalCenter: parent.verticalCenter
         width: 36
         height: 78
-        radius: 18
-        antialiasing: true
-        scale: handleArea.pressed ? 0.96 : 1
-        opacity: handleArea.pressed ? 0.76 : 1
+        text: column.collapsed ? "展开答题卡" : "收起答题卡"
+        focusRadius: 18
+        // Inside the column, which clips what lies beyond it.
+        focusSpread: -1
+        containmentMask: RoundedRectShape { width: handle.width; height: handle.height; radius: 18 }
+        onClicked: column.controller.toggleAnswerCard()
+        scale: handle.pressed ? 0.96 : 1
+        opacity: handle.pressed ? 0.76 : 1
         Behavior on scale { NumberAnimation { duration: 80; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 80; easing.type: Easing.OutCubic } }
-        // Hover eases over 0.12 s, fill and chevron alike.
-        Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
-        color: column.transparent
-               ? Theme.withOpacity(column.handleInk, column.hoveringHandle ? 0.18 : column.collapsed ? 0.13 : 0.08)
-               : Theme.withOpacity(Theme.appBackground, column.hoveringHandle ? 1.0 : 0.82)
+        Rectangle {
+            objectName: "answerCardHandleFill"
+            anchors.fill: parent
+            radius: 18
+            antialiasing: true
+            // Hover eases over 0.12 s, fill and chevron alike.
+            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            color: column.transparent
+                   ? Theme.withOpacity(column.handleInk, column.hoveringHandle ? 0.18 : column.collapsed ? 0.13 : 0.08)
+                   : Theme.withOpacity(Theme.appBackground, column.hoveringHandle ? 1.0 : 0.82)
+        }
         // The chevron's path spans 13 × 20; the canvas leaves room for
         // half the stroke around it.
         Canvas {
@@ -246,17 +275,8 @@ Item {
                 ctx.stroke();
             }
         }
-        MouseArea {
-            id: handleArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: column.controller.toggleAnswerCard()
-            ToolTip.visible: containsMouse
-            ToolTip.delay: 600
-            ToolTip.text: column.collapsed ? "展开答题卡" : "收起答题卡"
-        }
-        Accessible.role: Accessible.Button
-        Accessible.name: column.collapsed ? "展开答题卡" : "收起答题卡"
+        ToolTip.visible: handle.hovered
+        ToolTip.delay: 600
+        ToolTip.text: column.collapsed ? "展开答题卡" : "收起答题卡"
     }
 }

@@ -33,14 +33,15 @@ Item {
     }
 
     // The button proper: disabled while its change is in flight.
-    Item {
+    AppControl {
         objectName: "collectControl"
         anchors.fill: parent
         enabled: collectState.enabled
         opacity: enabled ? 1 : 0.5
-
-        Accessible.role: Accessible.Button
-        Accessible.name: collectState.text
+        text: collectState.text
+        Accessible.description: collectState.toolTip
+        focusRadius: 8
+        onClicked: collectState.toggle()
 
         Row {
             anchors.centerIn: parent
@@ -62,14 +63,6 @@ Item {
                 font.weight: Font.DemiBold
                 color: button.tint
             }
-        }
-
-        // The whole frame is the hit area.
-        MouseArea {
-            objectName: "collectMouse"
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: collectState.toggle()
         }
     }
 

@@ -4,7 +4,7 @@ import Vuzo
 // One option: the letter badge, the option's content and, on a revealed
 // review question, its mark. The whole rounded row takes the click, also on
 // HTML content, which takes no mouse input of its own.
-Item {
+AppControl {
     id: row
     property QuestionBodyState bodyState
     // Filled from the option list's roles.
@@ -15,7 +15,6 @@ Item {
     property bool hovering: false
     // False keeps the content's web view unbuilt until the page is wanted.
     property bool loadContent: true
-    signal clicked()
     signal hoverChanged(bool inside)
 
     readonly property bool transparent: bodyState ? bodyState.transparent : false
@@ -39,8 +38,11 @@ Item {
 
     implicitHeight: Math.max(badge.height, contentLoader.height + 5, mark.visible ? mark.height + 5 : 0) + 30
 
-    Accessible.role: Accessible.Button
-    Accessible.name: letter
+    text: letter
+    focusRadius: 11
+    // A press that travels is a swipe across the page, not a choice.
+    dragCancelsClick: true
+    onHoveredChanged: row.hoverChanged(hovered)
 
     Rectangle {
         objectName: "optionBackground"
@@ -118,22 +120,6 @@ Item {
             font.pixelSize: 13
             font.weight: Font.DemiBold
             color: row.colourOf("mark")
-        }
-    }
-
-    MouseArea {
-        objectName: "optionMouse"
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onEntered: row.hoverChanged(true)
-        onExited: row.hoverChanged(false)
-        // A press that travels is a swipe across the page, not a choice.
-        property point pressedAt
-        onPressed: (mouse) => pressedAt = Qt.point(mouse.x, mouse.y)
-        onClicked: (mouse) => {
-            if (Math.max(Math.abs(mouse.x - pressedAt.x), Math.abs(mouse.y - pressedAt.y)) <= Qt.styleHints.startDragDistance) // qmllint disable missing-property
-                row.clicked();
         }
     }
 }

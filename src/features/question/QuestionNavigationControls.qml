@@ -10,17 +10,14 @@ Row {
     readonly property color tint: transparent ? Theme.appTitle : Theme.appPrimary
     spacing: 18
 
-    component NavButton: Item {
+    component NavButton: AppControl {
         id: nav
-        property string text
         property string symbol
         property bool symbolFirst: true
-        signal clicked()
         implicitWidth: content.implicitWidth + 8
         implicitHeight: content.implicitHeight + 8
         opacity: enabled ? 1 : 0.4
-        Accessible.role: Accessible.Button
-        Accessible.name: text
+        focusRadius: 6
         // A neighbour page's controls are disabled and not on screen.
         Accessible.ignored: !controls.enabled
         Row {
@@ -43,11 +40,6 @@ Row {
                 font.weight: Font.DemiBold
                 color: controls.tint
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: nav.clicked()
         }
     }
 

@@ -11,7 +11,7 @@ Item {
     property int questionCount: 0
     property bool transparent: false
 
-    readonly property bool hoveringEnter: enterArea.containsMouse
+    readonly property bool hoveringEnter: enterArea.hovered
     readonly property color enterAccent: Theme.transparentPrimary(hoveringEnter, 1.0, Theme.level)
 
     implicitHeight: stack.implicitHeight
@@ -63,31 +63,30 @@ Item {
         Item {
             width: parent.width
             height: 52
-        Rectangle {
-            objectName: "enterSection"
-            y: 8
-            width: parent.width
-            height: 44
-            radius: 22
-            antialiasing: true
-            color: intro.transparent ? "transparent" : Theme.appPrimary
-            border.width: intro.transparent ? 1 : 0
-            border.color: intro.enterAccent
-            Text {
-                anchors.centerIn: parent
-                text: "进入本题型"
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                color: intro.transparent ? intro.enterAccent : "white"
-            }
-            MouseArea {
+            AppControl {
                 id: enterArea
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
+                objectName: "enterSection"
+                y: 8
+                width: parent.width
+                height: 44
+                text: "进入本题型"
                 onClicked: intro.controller.move(1)
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 22
+                    antialiasing: true
+                    color: intro.transparent ? "transparent" : Theme.appPrimary
+                    border.width: intro.transparent ? 1 : 0
+                    border.color: intro.enterAccent
+                    Text {
+                        anchors.centerIn: parent
+                        text: "进入本题型"
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: intro.transparent ? intro.enterAccent : "white"
+                    }
+                }
             }
-        }
         }
     }
 }

@@ -27,17 +27,16 @@ Rectangle {
         anchors.rightMargin: 20
         spacing: 14
 
-        MouseArea {
+        AppControl {
             id: back
             objectName: "backButton"
             Layout.preferredWidth: backRow.implicitWidth
             Layout.minimumWidth: backRow.implicitWidth
             Layout.preferredHeight: 30
             Layout.alignment: Qt.AlignVCenter
-            cursorShape: Qt.PointingHandCursor
+            focusRadius: 6
             onClicked: bar.controller.goBack()
-            Accessible.role: Accessible.Button
-            Accessible.name: "返回"
+            text: "返回"
             Row {
                 id: backRow
                 anchors.verticalCenter: parent.verticalCenter
@@ -107,7 +106,7 @@ Rectangle {
             Layout.minimumWidth: 8
         }
 
-        MouseArea {
+        AppControl {
             id: exportButton
             objectName: "exportButton"
             visible: bar.controller.exportVisible
@@ -116,16 +115,14 @@ Rectangle {
             Layout.minimumWidth: exportRow.implicitWidth
             Layout.preferredHeight: 30
             Layout.alignment: Qt.AlignVCenter
-            hoverEnabled: true
+            focusRadius: 6
             opacity: enabled ? 1 : 0.4
-            ToolTip.visible: containsMouse
+            ToolTip.visible: hovered
             ToolTip.text: "导出本组题目、材料、答案与解析为 PDF；每账号每天最多 150 题"
             ToolTip.delay: 600
             onClicked: AppModel.startExportPracticePDF()
-            Accessible.role: Accessible.Button
-            Accessible.name: "导出"
+            text: "导出"
             Accessible.description: ToolTip.text
-            Accessible.onPressAction: if (enabled) AppModel.startExportPracticePDF()
             Row {
                 id: exportRow
                 anchors.verticalCenter: parent.verticalCenter

@@ -33,6 +33,11 @@ Item {
     readonly property string inkHex: model ? model.transparentInkHex : ""
     readonly property real inkIntensity: model ? model.transparentInkIntensity : 1
     property bool showingSubmitConfirmation: false
+    // The screen opens with the focus on the question, not on a control, so
+    // that Space and Return are the answering keys until Tab goes to one.
+    function takeInitialFocus() {
+        root.forceActiveFocus();
+    }
 
     // The current question's content is on screen: what is laid out ahead
     // (neighbour pages, the next materials' views) loads only from then on,

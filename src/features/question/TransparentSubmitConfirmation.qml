@@ -1,14 +1,24 @@
 import QtQuick
 import Vuzo
 
-// The see-through confirmation card of the transparent look.
+// The see-through confirmation card of the transparent look. Escape
+// cancels and Return confirms, as on the opaque card.
 Item {
     id: card
     property string message
     signal cancelled()
     signal confirmed()
 
-    readonly property bool hoveringSubmit: submitArea.containsMouse
+    readonly property bool hoveringSubmit: submitButton.hovered
+
+    // Where the focus lands as the card opens: read as the question it asks.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "确认交卷"
+    Accessible.description: card.message
+
+    Keys.onEscapePressed: card.cancelled()
+    Keys.onReturnPressed: card.confirmed()
+    Keys.onEnterPressed: card.confirmed()
 
     width: 300
     implicitHeight: column.implicitHeight + 30
@@ -41,37 +51,25 @@ Item {
         Row {
             anchors.right: parent.right
             spacing: 18
-            Text {
+            TextButton {
                 objectName: "confirmationCancel"
                 text: "取消"
-                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: Theme.appSecondary
-                opacity: 0.72
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -6
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.cancelled()
-                }
+                color: Theme.withOpacity(Theme.appSecondary, 0.72)
+                hitMargin: 6
+                onClicked: card.cancelled()
             }
-            Text {
+            TextButton {
+                id: submitButton
                 objectName: "confirmationSubmit"
                 text: "确认交卷"
-                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Theme.transparentPrimary(card.hoveringSubmit, 1.0, Theme.level)
                 Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
-                MouseArea {
-                    id: submitArea
-                    anchors.fill: parent
-                    anchors.margins: -6
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.confirmed()
-                }
+                hitMargin: 6
+                onClicked: card.confirmed()
             }
         }
     }

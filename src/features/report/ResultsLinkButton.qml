@@ -3,9 +3,8 @@ import Vuzo
 
 // A plain text button with an optional symbol before or after its text, as
 // the results screens' headers and navigation rows use them.
-Item {
+AppControl {
     id: button
-    property string text
     property string iconName
     property bool iconAfterText: false
     property color color: Theme.appPrimary
@@ -13,16 +12,13 @@ Item {
     // The system's regular font, unless a screen sets a weight of its own.
     property int fontWeight: Font.Normal
     property real padding: 4
-    readonly property bool hovering: mouse.containsMouse
-    signal clicked()
+    readonly property bool hovering: hovered
 
     implicitWidth: row.implicitWidth + 2 * padding
     implicitHeight: Math.max(row.implicitHeight + 2 * padding, 28)
     opacity: enabled ? 1 : 0.4
-
-    Accessible.role: Accessible.Button
-    Accessible.name: text
-    Accessible.onPressAction: if (button.enabled) button.clicked()
+    focusRadius: 6
+    cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
 
     Row {
         id: row
@@ -45,13 +41,5 @@ Item {
             font.weight: button.fontWeight
             color: button.color
         }
-    }
-
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: button.clicked()
     }
 }

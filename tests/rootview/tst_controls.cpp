@@ -1,0 +1,408 @@
+// The controls of the design system as a keyboard and a screen-reader user
+// meet them: Tab reaches each in order, its focus ring shows in both looks,
+// Space and Return press it, the accessibility tree names it and its press
+// action does what a click does, and a disabled one says so and does nothing.
+#include "ViewTestSupport.h"
+
+#include "app/TransparentInkPalette.h"
+#include "views/FocusControl.h"
+
+#include <QAccessible>
+#include <QImage>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VuzoPlugin)
+
+namespace {
+
+using ViewTest::createModuleItem;
+using ViewTest::findItem;
+
+// Pixels that differ between two grabs inside `band` but outside `inner`.
+int changedPixels(const QImage &before, const QImage &after, const QRect &band, const QRect &inner)
+{
+    int changed = 0;
+    const QRect area = band.intersected(before.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (inner.contains(x, y))
+                continue;
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = after.pixel(x, y);
+            const int distance = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            if (distance > 60)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+QAccessibleInterface *accessibleOf(QQuickItem *item)
+{
+    return QAccessible::queryAccessibleInterface(item);
+}
+
+void pressThroughAccessibility(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = accessibleOf(item);
+    QVERIFY(accessible);
+    QVERIFY(accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_root;
+
+    QQuickItem *load(const QByteArray &qml)
+    {
+        QQuickItem *item = createModuleItem(m_engine, qml, "ControlTest.qml");
+        if (!item)
+            return nullptr;
+        m_root.reset(item);
+        item->setParentItem(m_window->contentItem());
+        return item;
+    }
+    QQuickItem *item(const char *name) const { return findItem(m_root.get(), QString::fromLatin1(name)); }
+    int presses() const { return m_root->property("presses").toInt(); }
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    }
+    // The scene: a control before the one under test (the Tab order's
+    // reference), then the control on a white card or, in the transparent
+    // look, on nothing.
+    QQuickItem *loadControl(const QByteArray &control, bool transparent)
+    {
+        return load("Item {\n"
+                    "    width: 600; height: 400\n"
+                    "    property int presses: 0\n"
+                    "    Rectangle { anchors.fill: parent; color: \""
+                    + QByteArray(transparent ? "transparent" : "white")
+                    + "\" }\n"
+                      "    AppControl { objectName: \"before\"; x: 10; y: 10; width: 40; height: 20; text: \"前\" }\n"
+                      "    Item { x: 150; y: 120; width: 300; height: 200\n"
+                    + control + "\n    }\n}\n");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QAccessible::setActive(true);
+    }
+    void init()
+    {
+        ViewTest::failOnQmlWarnings();
+        ViewTest::resetAppearance();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->setColor(Qt::transparent);
+        m_window->resize(600, 400);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_root.reset();
+        m_window.reset();
+        ViewTest::resetAppearance();
+    }
+
+    void keysRingAndPressAction_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("transparent");
+
+        const QList<std::tuple<const char *, QByteArray, QString, int>> controls = {
+            {"control", R"(AppControl { objectName: "control"; width: 90; height: 30; text: "开始"
+                           onClicked: presses++ })",
+             QStringLiteral("开始"), int(QAccessible::Button)},
+            {"primary button", R"(PrimaryButton { objectName: "control"; text: "全部解析"; filled: true
+                                  onClicked: presses++ })",
+             QStringLiteral("全部解析"), int(QAccessible::Button)},
+            {"push button", R"(PushButton { objectName: "control"; text: "确认交卷"; highlighted: true
+                               onClicked: presses++ })",
+             QStringLiteral("确认交卷"), int(QAccessible::Button)},
+            {"text link", R"(TextButton { objectName: "control"; text: "《用户协议》"; Accessible.role: Accessible.Link
+                             onClicked: presses++ })",
+             QStringLiteral("《用户协议》"), int(QAccessible::Link)},
+            {"capsule button", R"(HomeCapsuleButton { objectName: "control"; text: "练习历史"; symbol: "clock.arrow.circlepath"
+                                  onClicked: presses++ })",
+             QStringLiteral("练习历史"), int(QAccessible::Button)},
+            {"switch", R"(HomeToggle { objectName: "control"; text: "快捷键无鼠标操作"
+                          onToggled: presses++ })",
+             QStringLiteral("快捷键无鼠标操作"), int(QAccessible::CheckBox)},
+            {"answer circle", R"(AnswerStatusCircle { objectName: "control"; number: 5
+                                 status: AnswerStatusCircleStyle.Correct; onClicked: presses++ })",
+             QStringLiteral("5"), int(QAccessible::Button)},
+        };
+        for (const auto &[title, qml, name, role] : controls) {
+            QTest::addRow("%s, normal look", title) << qml << name << role << false;
+            QTest::addRow("%s, transparent look", title) << qml << name << role << true;
+        }
+    }
+    void keysRingAndPressAction()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        QFETCH(bool, transparent);
+
+        TransparentInkPalette::setActive(transparent);
+        QVERIFY(loadControl(qml, transparent));
+        QQuickItem *before = item("before");
+        QQuickItem *control = item("control");
+        QVERIFY(control);
+        QTRY_VERIFY(control->width() > 0);
+
+        // Tab reaches it after the control before it; Shift+Tab goes back.
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(before->hasActiveFocus());
+        const QImage unfocused = m_window->grabWindow();
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(control->hasActiveFocus());
+        key(Qt::Key_Backtab);
+        QTRY_VERIFY(before->hasActiveFocus());
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(control->hasActiveFocus());
+
+        // The ring shows around it.
+        const QRect bounds = control->mapRectToScene(QRectF(0, 0, control->width(), control->height())).toAlignedRect();
+        const QImage focused = m_window->grabWindow();
+        const int perimeter = 2 * (bounds.width() + bounds.height());
+        QVERIFY2(changedPixels(unfocused, focused, bounds.adjusted(-5, -5, 5, 5), bounds) > perimeter / 2,
+                 "no focus ring shows around the focused control");
+
+        // Space, Return and Enter press it; so does the press action.
+        key(Qt::Key_Space);
+        QCOMPARE(presses(), 1);
+        key(Qt::Key_Return);
+        QCOMPARE(presses(), 2);
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(presses(), 3);
+        QAccessibleInterface *accessible = accessibleOf(control);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(!accessible->state().disabled);
+        pressThroughAccessibility(control);
+        QCOMPARE(presses(), 4);
+
+        // Back to the pointer: the ring goes, and the keys are no longer the
+        // control's, which keeps the focus.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(590, 390));
+        QTRY_VERIFY(!control->property("focusVisible").toBool());
+        QVERIFY(control->hasActiveFocus());
+        key(Qt::Key_Return);
+        QCOMPARE(presses(), 4);
+
+        // Disabled: said so, pressed by nothing, passed over by Tab.
+        control->setEnabled(false);
+        accessible = accessibleOf(control);
+        QVERIFY(accessible->state().disabled);
+        pressThroughAccessibility(control);
+        QCOMPARE(presses(), 4);
+        before->forceActiveFocus();
+        key(Qt::Key_Tab);
+        QVERIFY(!control->hasActiveFocus());
+    }
+
+    // The sliders and the colour wheel: Tab reaches them and the arrow keys
+    // step them, as a screen reader's increase and decrease do.
+    void arrowKeysStepSliders_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<int>("upKey");
+        QTest::addColumn<int>("downKey");
+        QTest::newRow("brightness slider") << QByteArray(R"(HeaderAppearanceSlider {
+            objectName: "control"; width: 80; height: 24; value: 1.0
+            onMoved: (v) => { presses++; value = v } })") << int(Qt::Key_Right) << int(Qt::Key_Left);
+        QTest::newRow("ink intensity slider") << QByteArray(R"(InkIntensitySlider {
+            objectName: "control"; width: 200; height: 24; intensity: 0.5
+            onMoved: (v) => { presses++; intensity = v } })") << int(Qt::Key_Up) << int(Qt::Key_Down);
+        QTest::newRow("colour wheel, saturation") << QByteArray(R"(HSVColorWheel {
+            objectName: "control"; width: 190; height: 190; hue: 0.5; saturation: 0.5
+            property real value: saturation
+            onPicked: (h, s) => { presses++; hue = h; saturation = s } })") << int(Qt::Key_Up) << int(Qt::Key_Down);
+    }
+    void arrowKeysStepSliders()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(int, upKey);
+        QFETCH(int, downKey);
+        QVERIFY(loadControl(qml, false));
+        QQuickItem *control = item("control");
+        const char *valueName = control->property("intensity").isValid() ? "intensity" : "value";
+        const double start = control->property(valueName).toDouble();
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(control->hasActiveFocus());
+        QVERIFY(control->property("focusVisible").toBool());
+        // Arrows are its own while it shows the focus: the window leaves them.
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QVERIFY(FocusControl::takesKey(m_window->focusObject(), right));
+        key(upKey);
+        QCOMPARE(presses(), 1);
+        QVERIFY(control->property(valueName).toDouble() > start);
+        key(downKey);
+        key(downKey);
+        QCOMPARE(presses(), 3);
+        QVERIFY(control->property(valueName).toDouble() < start);
+        QAccessibleInterface *accessible = accessibleOf(control);
+        QVERIFY(!accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    // A pull-down menu's item: a screen reader's press chooses it and closes
+    // the menu, as a click does.
+    void menuItemPressChoosesIt()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            property string chosen
+            PlainMenu {
+                id: menu
+                objectName: "menu"
+                PlainMenuItem { objectName: "first"; text: "5 道"; onTriggered: chosen = text }
+                PlainMenuItem { objectName: "second"; text: "10 道"; onTriggered: chosen = text }
+            }
+        })"));
+        QObject *menu = m_root->findChild<QObject *>(QStringLiteral("menu"));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *second = m_root->findChild<QQuickItem *>(QStringLiteral("second"));
+        QVERIFY(second);
+        QAccessibleInterface *accessible = accessibleOf(second);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("10 道"));
+        pressThroughAccessibility(second);
+        QCOMPARE(m_root->property("chosen").toString(), QStringLiteral("10 道"));
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+
+    // A row a list makes later (here, one inserted) is reached by Tab where
+    // it stands, not after the rows the list had made before it.
+    void tabFollowsRowsAsTheyStand()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            ListModel { id: rows
+                ListElement { name: "一" } ListElement { name: "三" } }
+            function addMiddle() { rows.insert(1, { name: "二" }) }
+            ListView {
+                width: 200; height: 300
+                model: rows
+                delegate: AppControl {
+                    id: row
+                    objectName: "row" + name
+                    width: 200; height: 30; text: name
+                    Component.onCompleted: FocusChain.placeInReadingOrder(row)
+                    onYChanged: FocusChain.placeInReadingOrder(row)
+                }
+            }
+        })"));
+        QMetaObject::invokeMethod(m_root.get(), "addMiddle");
+        const auto row = [this](const QString &name) { return findItem(m_root.get(), name); };
+        QTRY_VERIFY(row(QStringLiteral("row二")));
+        QTRY_VERIFY(row(QStringLiteral("row二"))->y() > row(QStringLiteral("row一"))->y());
+        const QStringList order = {QStringLiteral("row一"), QStringLiteral("row二"), QStringLiteral("row三")};
+        for (const QString &name : order) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY2(row(name)->hasActiveFocus(), qPrintable(name));
+        }
+    }
+
+    // A pull-down menu chosen from by keys gives the focus back to its button.
+    void menuGivesTheFocusBack()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            property string chosen
+            AppControl {
+                objectName: "opener"; width: 80; height: 30; text: "5 道"
+                onClicked: menu.open()
+                PlainMenu {
+                    id: menu
+                    y: parent.height
+                    PlainMenuItem { text: "5 道"; onTriggered: chosen = text }
+                    PlainMenuItem { text: "10 道"; onTriggered: chosen = text }
+                }
+            }
+        })"));
+        QQuickItem *opener = item("opener");
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!opener->hasActiveFocus());
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_root->property("chosen").toString(), QStringLiteral("10 道"));
+        QTRY_VERIFY(opener->hasActiveFocus());
+        QVERIFY(opener->property("focusVisible").toBool());
+    }
+
+    // A card takes the focus as it opens, keeps Tab among its own controls,
+    // closes on Escape as a click beside it does and gives the focus back.
+    void cardHoldsTheKeyboard()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            property bool shown: false
+            property int dismissals: 0
+            AppControl { objectName: "opener"; width: 60; height: 30; text: "打开"; onClicked: shown = true }
+            AppControl { objectName: "behind"; y: 40; width: 60; height: 30; text: "后面" }
+            AppModal {
+                objectName: "modal"
+                isPresented: shown
+                onDismissed: { dismissals++; shown = false }
+                card: Component {
+                    Item {
+                        width: 200; height: 100
+                        AppControl { objectName: "one"; width: 60; height: 30; text: "一" }
+                        AppControl { objectName: "two"; x: 100; width: 60; height: 30; text: "二" }
+                    }
+                }
+            }
+        })"));
+        QQuickItem *opener = item("opener");
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        key(Qt::Key_Return);
+        QVERIFY(m_root->property("shown").toBool());
+        QQuickItem *one = item("one");
+        QQuickItem *two = item("two");
+        QVERIFY(one && two);
+        QQuickItem *card = item("modalCard");
+        QTRY_VERIFY(card->hasActiveFocus());
+        QVERIFY(!opener->hasActiveFocus());
+        const QList<QQuickItem *> order = {one, two, one};
+        for (QQuickItem *expected : order) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY2(expected->hasActiveFocus(), qPrintable(QDebug::toString(m_window->activeFocusItem())));
+        }
+        key(Qt::Key_Backtab);
+        QTRY_VERIFY(two->hasActiveFocus());
+        key(Qt::Key_Escape);
+        QCOMPARE(m_root->property("dismissals").toInt(), 1);
+        QVERIFY(!m_root->property("shown").toBool());
+        QTRY_VERIFY(opener->hasActiveFocus());
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
