@@ -1,5 +1,6 @@
 #include "PdfTestSupport.h"
 #include "PopplerReader.h"
+#include "pdf/ExportStep.h"
 #include "pdf/QuestionPdfExporter.h"
 #include "platform/gui/FileDialogSavePanel.h"
 
@@ -254,6 +255,35 @@ private Q_SLOTS:
         QCOMPARE(leftovers(), QStringList());
     }
 
+    void aWaitEndsOnceWhenItsStepSettlesAsItsDeadlinePasses()
+    {
+        // A script's answer can come on a timer of the page's, due together
+        // with the wait's own deadline: whichever ends the wait, it ends once,
+        // and nothing reaches the waiting coroutine after it went on.
+        ExportStep step;
+        QTimer answer;
+        answer.setSingleShot(true);
+        answer.setTimerType(Qt::PreciseTimer);
+        connect(&answer, &QTimer::timeout, &step, [&step] { step.settle(true); });
+        answer.start(1);
+        const QDeadlineTimer deadline(20ms);
+        bool ended = false;
+        const auto wait = [](ExportStep &step, QDeadlineTimer deadline, bool &ended) -> QCoro::Task<> {
+            co_await step.waitUntilSettled(deadline);
+            ended = true;
+        };
+        QCoro::Task<> waiting = wait(step, deadline, ended);
+        // The thread is held past both times, so that the next pass of the
+        // event loop finds the answer and the deadline due together.
+        const QDeadlineTimer bothDue(60ms);
+        while (!bothDue.hasExpired()) {
+        }
+        QTRY_VERIFY(ended);
+        QVERIFY(step.isSettled());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
     void decorationKeepsEachPageSizeAndMarksEveryPage()
     {
         const QString source = m_dir.filePath(QStringLiteral("blank.pdf"));
@@ -303,7 +333,9 @@ private Q_SLOTS:
         if (source == "empty") {
             QPDF empty;
             empty.emptyPDF();
-            QPDFWriter writer(empty, sourcePath.toLocal8Bit().constData());
+            // The writer keeps the name's pointer until it writes.
+            const QByteArray sourceFile = sourcePath.toLocal8Bit();
+            QPDFWriter writer(empty, sourceFile.constData());
             writer.write();
         } else if (source.isEmpty()) {
             writeBlankPdf(sourcePath, {QSizeF(595, 842)});
