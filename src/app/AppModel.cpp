@@ -275,13 +275,7 @@ bool AppModel::isValidMobileNumber(const QString &text)
 {
     // Decimal digits of any script count (a full-width input method types
     // those); they are sent as ASCII digits.
-    if (text.size() != 11)
-        return false;
-    for (QChar c : text) {
-        if (!DigitText::asciiDigit(c))
-            return false;
-    }
-    return true;
+    return DigitText::isDigits(text, 11);
 }
 
 // ---- the busy flag ------------------------------------------------------------

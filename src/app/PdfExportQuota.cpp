@@ -4,6 +4,7 @@
 #include "app/PdfExportError.h"
 #include "app/PdfExportLogging.h"
 #include "platform/Clock.h"
+#include "platform/FileProblem.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,18 +67,6 @@ QString readProblem(QFileDevice::FileError error)
         return QStringLiteral("读取文件时出错。");
     default:
         return QStringLiteral("文件无法打开。");
-    }
-}
-
-QString writeProblem(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("没有写入该文件的权限。");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("磁盘空间或系统资源不足。");
-    default:
-        return QStringLiteral("写入文件时出错。");
     }
 }
 
@@ -171,12 +160,16 @@ void PdfExportQuota::save(const QHash<QString, qint64> &ledger) const
     for (auto it = ledger.cbegin(); it != ledger.cend(); ++it)
         object.insert(it.key(), it.value());
     QSaveFile file(m_ledgerPath);
-    const QString cannotWrite = QStringLiteral("无法写入文件 ") + m_ledgerPath + QStringLiteral("：");
-    if (!file.open(QIODevice::WriteOnly))
-        throw PdfExportError(cannotWrite + writeProblem(file.error()));
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        throw PdfExportError(cannotWrite + writeProblem(file.error()));
+    const auto cannotWrite = [this, &file] {
+        qCWarning(lcPdfExport).noquote() << "[PDFExport] Cannot write the quota ledger:" << file.errorString();
+        return PdfExportError(QStringLiteral("无法写入文件 ") + m_ledgerPath + QStringLiteral("：")
+                              + FileProblem::whyNotWritten(m_ledgerPath, file.error()));
+    };
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    // Flushed before the commit, which does not notice that its last buffered
+    // bytes found no room (Qt 6.4) and would leave a cut ledger.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        throw cannotWrite();
 }
 
 void PdfExportQuota::reserve(const QString &key, const QuestionModel &model, qint64 *reserved) const

@@ -287,6 +287,7 @@ void PracticeHistoryStore::finishRequest(PracticeHistoryTab tab, const QUuid &ge
         return;
     Page finished = m_pages.value(tab);
     finished.requestID.reset();
+    finished.requestPage = 0;
     writePage(tab, finished);
 }
 
@@ -295,8 +296,11 @@ QCoro::Task<> PracticeHistoryStore::load(PracticeHistoryTab tab, bool refresh, b
     if (!m_scope)
         co_return;
     Page current = page(tab);
-    if (current.requestID)
-        co_return; // one request per tab; a refresh asked for meanwhile is not queued
+    // A refresh while a later page loads replaces that request: the page
+    // would join a list the refresh replaces, and after a deletion it would
+    // skip the records that moved up onto the pages already shown.
+    if (current.requestID && (!refresh || current.requestPage == 1))
+        co_return;
 
     qint64 pageNumber = 0;
     if (refresh)
@@ -312,6 +316,7 @@ QCoro::Task<> PracticeHistoryStore::load(PracticeHistoryTab tab, bool refresh, b
     const QUuid generation = m_generation;
     const Scope scope = *m_scope;
     current.requestID = requestID;
+    current.requestPage = pageNumber;
     current.loadError.reset();
     current.loadErrorPage = 0;
     writePage(tab, current); // the old list stays visible while a refresh runs

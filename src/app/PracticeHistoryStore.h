@@ -58,6 +58,7 @@ public:
         bool hasMore = true;
         bool hasLoaded = false;
         std::optional<QUuid> requestID;       // present while a request of the tab is in flight
+        qint64 requestPage = 0;               // the page number that request asks for
         std::optional<QString> loadError;     // description of the last failed load
         qint64 loadErrorPage = 0;             // the page number whose load failed; 0 without an error
 
@@ -93,8 +94,10 @@ public:
     void reset();
 
     // Fetches one page of the tab when one is due (page 1 on refresh, the next
-    // page while there is more, the first page of a tab never loaded). Throws
-    // the service client's error while the request is current; an outcome made
+    // page while there is more, the first page of a tab never loaded). One
+    // request per tab: a load asked for meanwhile is dropped, except a refresh
+    // while a later page loads, which takes that request's place. Throws the
+    // service client's error while the request is current; an outcome made
     // stale by invalidate(), reset() or a newer request returns normally.
     QCoro::Task<> load(PracticeHistoryTab tab, bool refresh, bool nextPage);
 

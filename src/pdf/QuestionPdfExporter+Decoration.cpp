@@ -1,6 +1,8 @@
 #include "QuestionPdfExporter.h"
 
 #include "app/PdfExportError.h"
+#include "app/PdfExportLogging.h"
+#include "platform/FileProblem.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -99,6 +101,14 @@ QByteArray overlayDocument(const QList<QSizeF> &sizes)
     return buffer.data();
 }
 
+// Why the PDF could not be put at the destination, for the user; Qt's own
+// reason goes to the log.
+PdfExportError cannotSave(const QString &destination, const QSaveFile &file)
+{
+    qCWarning(lcPdfExport).noquote() << "[PDFExport] Cannot save the PDF:" << file.errorString();
+    return PdfExportError(QStringLiteral("无法保存 PDF：") + FileProblem::whyNotWritten(destination, file.error()));
+}
+
 void throwIfStopped(const QuestionPdfExporter::DecorationControl *control)
 {
     if (control && control->stop)
@@ -194,13 +204,16 @@ void QuestionPdfExporter::decoratePDF(const QString &source, const QString &dest
         // existing file's permissions; an unfinished file never shows there.
         QSaveFile file(destination);
         if (!file.open(QIODevice::WriteOnly))
-            throw PdfExportError(QStringLiteral("无法保存 PDF：") + file.errorString());
+            throw cannotSave(destination, file);
+        // Flushed here: a commit does not notice that its last buffered bytes
+        // found no room (Qt 6.4), and would put a cut file in the place.
         if (file.write(reinterpret_cast<const char *>(output->getBuffer()), qint64(output->getSize()))
-            != qint64(output->getSize()))
-            throw PdfExportError(QStringLiteral("无法保存 PDF：") + file.errorString());
+                != qint64(output->getSize())
+            || !file.flush())
+            throw cannotSave(destination, file);
         if (!control) {
             if (!file.commit())
-                throw PdfExportError(QStringLiteral("无法保存 PDF：") + file.errorString());
+                throw cannotSave(destination, file);
             return;
         }
         const std::lock_guard lock(control->mutex);
@@ -209,11 +222,13 @@ void QuestionPdfExporter::decoratePDF(const QString &source, const QString &dest
             throw PdfExportError(QStringLiteral("PDF 导出已取消。"));
         }
         if (!file.commit())
-            throw PdfExportError(QStringLiteral("无法保存 PDF：") + file.errorString());
+            throw cannotSave(destination, file);
         control->committed = true;
     } catch (const PdfExportError &) {
         throw;
     } catch (const std::exception &error) {
-        throw PdfExportError(decorationFailed + QString::fromLocal8Bit(error.what()));
+        // qpdf's reason is English and technical: the log keeps it.
+        qCWarning(lcPdfExport).noquote() << "[PDFExport] Cannot stamp the pages:" << QString::fromLocal8Bit(error.what());
+        throw PdfExportError(decorationFailed);
     }
 }

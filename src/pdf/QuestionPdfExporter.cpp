@@ -4,6 +4,7 @@
 #include "ExportWebPage.h"
 #include "app/PdfExportError.h"
 #include "app/PdfExportLogging.h"
+#include "platform/FileProblem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,23 @@ const QString readinessScript = QStringLiteral(
     "document.fonts.status==='loaded' && Array.from(document.images).every(i=>i.complete);})()");
 const QString brokenImageScript = QStringLiteral("Array.from(document.images).some(i=>i.naturalWidth===0)");
 
+// The engine's reasons for a page that did not load are English: the
+// common ones for a local document in Chinese, the others by their code.
+struct LoadFailure
+{
+    int code;
+    const char16_t *reason;
+};
+constexpr LoadFailure loadFailures[] = {
+    {-2, u"加载出错"},
+    {-3, u"加载被中断"},
+    {-6, u"找不到文件"},
+    {-7, u"加载超时"},
+    {-8, u"文件过大"},
+    {-10, u"没有读取权限"},
+    {-12, u"系统资源不足"},
+};
+
 qsizetype documentQuestionCount(const QuestionModel &model)
 {
     qsizetype count = 0;
@@ -43,6 +61,15 @@ qsizetype documentQuestionCount(const QuestionModel &model)
 }
 
 } // namespace
+
+QString QuestionPdfExporter::loadFailureText(int errorCode)
+{
+    for (const LoadFailure &failure : loadFailures) {
+        if (failure.code == errorCode)
+            return QStringLiteral("页面加载失败：%1（错误代码 %2）").arg(QString::fromUtf16(failure.reason)).arg(errorCode);
+    }
+    return QStringLiteral("页面加载失败（错误代码 %1）").arg(errorCode);
+}
 
 QuestionPdfExporter::QuestionPdfExporter(QString baseURL, QObject *parent)
     : QuestionPdfExporter(std::move(baseURL), Limits{}, QDir::tempPath(), parent)
@@ -249,8 +276,11 @@ QCoro::Task<> QuestionPdfExporter::render(QuestionModel model, QString title, QS
     };
 
     m_temporaryDir = std::make_unique<QTemporaryDir>(m_temporaryRoot + QStringLiteral("/vuzo-pdf-XXXXXX"));
-    if (!m_temporaryDir->isValid())
-        throw PdfExportError::withDetail(generationFailed, m_temporaryDir->errorString());
+    if (!m_temporaryDir->isValid()) {
+        qCWarning(lcPdfExport).noquote() << "[PDFExport] No temporary folder:" << m_temporaryDir->errorString();
+        throw PdfExportError::withDetail(generationFailed, QStringLiteral("临时文件夹无法使用：")
+                                                               + FileProblem::whyFolderUnusable(m_temporaryRoot));
+    }
     const QString documentPath = m_temporaryDir->filePath(QStringLiteral("practice.html"));
     const QString printedPath = m_temporaryDir->filePath(QStringLiteral("practice.pdf"));
 
@@ -261,8 +291,11 @@ QCoro::Task<> QuestionPdfExporter::render(QuestionModel model, QString title, QS
     {
         QFile document(documentPath);
         if (!document.open(QIODevice::WriteOnly)
-            || document.write(documentWithBase(buildHTML(model, title), m_baseURL).toUtf8()) < 0 || !document.flush())
-            throw PdfExportError::withDetail(generationFailed, document.errorString());
+            || document.write(documentWithBase(buildHTML(model, title), m_baseURL).toUtf8()) < 0 || !document.flush()) {
+            qCWarning(lcPdfExport).noquote() << "[PDFExport] Cannot write the document:" << document.errorString();
+            throw PdfExportError::withDetail(generationFailed, QStringLiteral("临时文件无法写入：")
+                                                                   + FileProblem::whyNotWritten(documentPath, document.error()));
+        }
     }
 
     const QUrl documentUrl = QUrl::fromLocalFile(documentPath);
@@ -288,10 +321,9 @@ QCoro::Task<> QuestionPdfExporter::render(QuestionModel model, QString title, QS
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this, documentUrl](const QWebEngineLoadingInfo &info) {
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.url() != documentUrl)
             return;
-        const QString text = info.errorString().trimmed();
-        m_navigationError = text.isEmpty()
-            ? QStringLiteral("页面加载失败（错误代码 %1）").arg(info.errorCode())
-            : QStringLiteral("页面加载失败：%1（错误代码 %2）").arg(text).arg(info.errorCode());
+        qCWarning(lcPdfExport).noquote() << "[PDFExport] The document did not load:" << info.errorString()
+                                         << info.errorCode();
+        m_navigationError = loadFailureText(info.errorCode());
     });
     m_page->load(documentUrl);
 

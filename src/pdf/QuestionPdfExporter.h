@@ -64,6 +64,9 @@ public:
 
     // The off-screen page while a render runs.
     [[nodiscard]] QWebEnginePage *page() const;
+    // The user's text for the document page that did not load, by the
+    // engine's error code.
+    [[nodiscard]] static QString loadFailureText(int errorCode);
 
     // ---- the practice document -------------------------------------------------
     [[nodiscard]] static QString buildHTML(const QuestionModel &model, const QString &title);

@@ -357,7 +357,7 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
         const QString copyPath = filePath + QStringLiteral(".corrupt");
         QSaveFile copy(copyPath);
         if (copy.open(QIODevice::WriteOnly) && copy.setPermissions(privateFile) && copy.write(bytes) == bytes.size()
-            && copy.commit()) {
+            && copy.flush() && copy.commit()) {
             qCWarning(lcUserDefaults) << "kept a copy of the damaged settings file as" << copyPath;
         } else {
             copy.cancelWriting();
@@ -581,7 +581,9 @@ bool UserDefaults::synchronize()
         file.cancelWriting();
         return fail(QStringLiteral("cannot make the file private"));
     }
-    if (file.write(bytes) != bytes.size()) {
+    // Flushed here: a commit does not notice that its last buffered bytes
+    // found no room (Qt 6.4), and would put a cut file in the place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(reason);

@@ -1,6 +1,7 @@
 #include "shell/ProgramStart.h"
 
 #include "features/content/ContentEngineSetup.h"
+#include "platform/ProgramLanguage.h"
 #include "views/SceneSetup.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -9,12 +10,14 @@ namespace ProgramStart {
 
 void beforeApplication()
 {
+    ProgramLanguage::chooseChinese();
     ContentEngineSetup::prepareBeforeEngineStarts();
     QtWebEngineQuick::initialize();
 }
 
 void afterApplication()
 {
+    ProgramLanguage::installQtTranslations();
     SceneSetup::apply();
     ContentEngineSetup::chooseCompositing();
 }

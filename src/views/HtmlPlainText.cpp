@@ -4,6 +4,11 @@
 
 namespace {
 
+// Where a table's cells begin and where the table ends (QTextBeginningOfFrame
+// and QTextEndOfFrame, which Qt keeps out of its public headers).
+constexpr char16_t textBeginningOfFrame = 0xFDD0;
+constexpr char16_t textEndOfFrame = 0xFDD1;
+
 // Unpaired surrogates cannot be encoded as UTF-8 without loss.
 bool isValidUtf16(const QString &text)
 {
@@ -31,10 +36,11 @@ QString HtmlPlainText::plainText(const QString &html)
     document.setHtml(html);
     // The raw text keeps no-break spaces (toPlainText turns them into plain
     // spaces, which collapse again in the export's HTML); only the block and
-    // line separators become line feeds.
+    // line separators and a table's cell and end marks become line feeds.
     QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    for (const QChar separator : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator),
+                                  QChar(textBeginningOfFrame), QChar(textEndOfFrame)})
+        text.replace(separator, QLatin1Char('\n'));
     text.remove(QChar::ObjectReplacementCharacter);
     return text.trimmed();
 }

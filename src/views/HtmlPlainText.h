@@ -8,7 +8,8 @@ class HtmlPlainText
 {
 public:
     // Renders the fragment as rich text and returns its text without
-    // surrounding white space and line breaks; inner breaks stay. Object
+    // surrounding white space and line breaks; inner breaks stay, and each
+    // table cell goes on a line of its own. Object
     // replacement characters (the stand-ins for images) are dropped, since
     // they would print as a placeholder glyph. Text that is not valid UTF-16
     // comes back unchanged. Call on the GUI thread.

@@ -47,17 +47,27 @@ private Q_SLOTS:
         QCOMPARE(env.service.sendCount(loginPath), 0);
     }
 
-    // A full-width input method's digits pass the rule; the service gets ASCII.
-    void fullWidthDigitsReachTheServiceAsAscii()
+    // Digits of other scripts pass the rule; the service gets ASCII.
+    void otherDigitsReachTheServiceAsAscii_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("a full-width input method") << QStringLiteral("１３８００１３８０００") << QStringLiteral("１２３４５６");
+        QTest::newRow("mathematical digits, outside the basic plane")
+            << QStringLiteral("𝟏𝟑𝟖𝟎𝟎𝟏𝟑𝟖𝟎𝟎𝟎") << QStringLiteral("𝟏𝟐𝟑𝟒𝟓𝟔");
+    }
+
+    void otherDigitsReachTheServiceAsAscii()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
         AppModelEnvironment env;
         AppModel &model = env.makeModel();
-        const QString typed = QStringLiteral("１３８００１３８０００");
         QCOMPARE(env.wait(model.sendVerificationCode(typed)), true);
         const auto codeRequest = env.service.lastRequest(sendCodePath);
         QVERIFY(codeRequest);
         QCOMPARE(codeRequest->json.toObject().value(QStringLiteral("mobile")).toString(), QStringLiteral("13800138000"));
-        env.wait(model.login(typed, QStringLiteral("１２３４５６")));
+        env.wait(model.login(typed, code));
         const auto loginRequest = env.service.lastRequest(loginPath);
         QVERIFY(loginRequest);
         QCOMPARE(loginRequest->json.toObject().value(QStringLiteral("mobile")).toString(), QStringLiteral("13800138000"));

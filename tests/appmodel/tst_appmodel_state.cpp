@@ -443,6 +443,10 @@ private Q_SLOTS:
         QTest::newRow("full-width digits") << QStringLiteral("１３８００１３８０００") << true;
         QTest::newRow("arabic-indic digits") << QStringLiteral("١٣٨٠٠١٣٨٠٠٠") << true;
         QTest::newRow("superscript digit") << QStringLiteral("1380013800²") << false;
+        QTest::newRow("mathematical digits") << QStringLiteral("𝟏𝟑𝟖𝟎𝟎𝟏𝟑𝟖𝟎𝟎𝟎") << true;
+        // Eleven UTF-16 units, but six digits.
+        QTest::newRow("five mathematical digits and a digit") << QStringLiteral("𝟏𝟑𝟖𝟎𝟎1") << false;
+        QTest::newRow("ten mathematical digits") << QStringLiteral("𝟏𝟑𝟖𝟎𝟎𝟏𝟑𝟖𝟎𝟎") << false;
         QTest::newRow("surrounding blank") << QStringLiteral(" 3800138000") << false;
         QTest::newRow("empty") << QString() << false;
     }

@@ -51,6 +51,8 @@ def expect_progress(run, text):
 
 
 def road(run):
+    documents = os.path.join(run.home, "Documents")
+    os.makedirs(documents)
     run.start_fake_service()
     run.start_program()
 
@@ -148,11 +150,14 @@ def road(run):
     run.step("export the open set to PDF")
     ui.press("导出")
     dialog = ui.find("导出练习 PDF", "dialog")
+    # Qt's own texts are Chinese too; a first save opens in the documents folder.
+    ui.find("查找范围：", "label", root=dialog)
+    ui.find(documents, root=dialog)
     pdf = os.path.join(run.args.output, "practice.pdf")
-    ui.click(ui.find("File name:", "text", root=dialog))
+    ui.click(ui.find("文件名称(N)：", "text", root=dialog))
     ui.key("ctrl+a")
     ui.type_text(pdf)
-    ui.press("Save")
+    ui.press("保存(S)")
     ui.find("PDF 导出成功：practice.pdf", "label", timeout=60)
     run.step("read the PDF back")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout

@@ -347,6 +347,38 @@ private Q_SLOTS:
         QCOMPARE(idsOf(m_store->page(PracticeHistoryTab::practice).records), QStringList{QStringLiteral("a")});
     }
 
+    // A refresh while a later page is on its way takes that request's place:
+    // the page's late reply is dropped, and the list is page 1 afresh.
+    void refreshWhileALaterPageLoadsTakesItsPlace()
+    {
+        m_store->configure(scope());
+        serve(QJsonArray{row(QStringLiteral("a"), QStringLiteral("3")), row(QStringLiteral("b"), QStringLiteral("2"))});
+        QVERIFY(load(PracticeHistoryTab::practice, true));
+        serve(QJsonArray{row(QStringLiteral("late"), QStringLiteral("1"))});
+        m_fake->holdReplies(listPath);
+        auto nextPage = m_store->load(PracticeHistoryTab::practice, false, true);
+        QTRY_COMPARE(m_fake->heldReplyCount(listPath), 1);
+        QCOMPARE(lastBody().value(QStringLiteral("current")).toInteger(), 2);
+
+        serve(QJsonArray{row(QStringLiteral("b"), QStringLiteral("2"))});
+        auto refresh = m_store->load(PracticeHistoryTab::practice, true, false);
+        QTRY_COMPARE(m_fake->heldReplyCount(listPath), 2);
+        QCOMPARE(lastBody().value(QStringLiteral("current")).toInteger(), 1);
+        // A plain load or another refresh meanwhile still waits its turn.
+        QVERIFY(load(PracticeHistoryTab::practice, true));
+        QVERIFY(load(PracticeHistoryTab::practice, false, true));
+        QCOMPARE(m_fake->sendCount(listPath), 3);
+
+        m_fake->releaseReply(listPath, 0); // the next page's reply, now late
+        QVERIFY(QCoro::waitFor(completes(std::move(nextPage))));
+        QVERIFY(m_store->isLoading());
+        m_fake->releaseReplies(listPath);
+        QVERIFY(QCoro::waitFor(completes(std::move(refresh))));
+        QVERIFY(!m_store->isLoading());
+        QCOMPARE(idsOf(m_store->page(PracticeHistoryTab::practice).records), QStringList{QStringLiteral("b")});
+        QCOMPARE(m_store->page(PracticeHistoryTab::practice).nextPage, 2);
+    }
+
     void invalidateDropsTheLateReply()
     {
         m_store->configure(scope());

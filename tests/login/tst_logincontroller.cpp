@@ -75,6 +75,12 @@ private Q_SLOTS:
                                                                       << "13800138000";
         QTest::newRow("fullwidth code") << QString::fromUtf8("１２３４５６７８９") << 8 << "12345678";
         QTest::newRow("arabic-indic digits become ASCII") << QString::fromUtf8("١٣٨") << 11 << "138";
+        // Outside the basic plane a digit is two UTF-16 units but one digit.
+        QTest::newRow("mathematical bold digits become ASCII") << QString::fromUtf8("𝟏𝟑𝟖𝟎𝟎𝟏𝟑𝟖𝟎𝟎𝟎") << 11
+                                                               << "13800138000";
+        QTest::newRow("mathematical code, limit counts digits") << QString::fromUtf8("𝟏𝟐𝟑𝟒𝟓𝟔𝟕𝟖𝟗") << 8
+                                                                << "12345678";
+        QTest::newRow("sans-serif and Osmanya digits among ASCII") << QString::fromUtf8("𝟣a𝟥-𐒡9") << 11 << "1319";
         QTest::newRow("superscript and roman numerals") << QString::fromUtf8("²Ⅻ7") << 11 << "7";
         QTest::newRow("ten-digit code keeps eight") << "1234567890" << 8 << "12345678";
         QTest::newRow("code with spaces") << "12 34 56" << 8 << "123456";

@@ -1,5 +1,6 @@
 #include "PdfTestSupport.h"
 #include "PopplerReader.h"
+#include "TestDisks.h"
 #include "pdf/ExportStep.h"
 #include "pdf/QuestionPdfExporter.h"
 #include "platform/gui/FileDialogSavePanel.h"
@@ -23,6 +24,7 @@
 #include <QCoro/QCoroTask>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -111,6 +113,28 @@ void writeBlankPdf(const QString &path, const QList<QSizeF> &sizes)
     }
 }
 
+// A PDF whose page resources are a stream, not a dictionary: qpdf opens it,
+// and fails when it stamps the page.
+QByteArray pdfWithResourcesThatAreAStream()
+{
+    const QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 4 0 R >>",
+                                    "<< /Length 3 >>\nstream\nabc\nendstream"};
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
 } // namespace
 
 class TestPdfExport : public QObject
@@ -131,6 +155,14 @@ private:
 
     [[nodiscard]] QStringList leftovers() const { return QDir(m_tempRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
 
+    QStringList m_mounts; // made by the test, taken down after it
+
+    bool mountDisk(const QString &folder, TestDisks::Kind kind)
+    {
+        m_mounts.append(folder);
+        return TestDisks::mount(folder, kind);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -138,6 +170,12 @@ private Q_SLOTS:
         m_tempRoot = m_dir.filePath(QStringLiteral("tmp-%1").arg(QTest::currentTestFunction()));
         QDir().mkpath(m_tempRoot);
         m_images = std::make_unique<ImageServer>();
+    }
+
+    void cleanup()
+    {
+        while (!m_mounts.isEmpty())
+            TestDisks::unmount(m_mounts.takeLast());
     }
 
     void exportsDecoratedA4WithAnswers()
@@ -361,6 +399,131 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
     }
 
+    // Where the PDF cannot be put, the user reads why in Chinese (Qt's own
+    // reason, in English, goes to the log), and nothing is left behind.
+    // Root writes whatever a folder's mode says, so a read-only and a full
+    // disk are mounted for the test where it may.
+    void decorationSaysWhyItCannotSave_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder that does not exist") << QStringLiteral("missing") << QStringLiteral("文件夹不存在。");
+        QTest::newRow("a file in the path") << QStringLiteral("file in the path")
+                                            << QStringLiteral("“blocker”是文件，不是文件夹。");
+        QTest::newRow("a folder in the file's place") << QStringLiteral("folder")
+                                                      << QStringLiteral("该位置已有同名的文件夹。");
+        QTest::newRow("folder without write permission") << QStringLiteral("mode")
+                                                         << QStringLiteral("没有在该文件夹中写入的权限。");
+        QTest::newRow("read-only disk") << QStringLiteral("read-only")
+                                        << QStringLiteral("该位置所在的磁盘是只读的。");
+        QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("磁盘空间不足。");
+    }
+
+    void decorationSaysWhyItCannotSave()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        const QString source = m_dir.filePath(QStringLiteral("blank.pdf"));
+        writeBlankPdf(source, {QSizeF(595, 842)});
+        const QString folder = m_dir.filePath(QStringLiteral("place-%1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        QString destination = folder + QStringLiteral("/out.pdf");
+        if (place == QLatin1String("missing")) {
+            destination = folder + QStringLiteral("/missing/out.pdf");
+        } else if (place == QLatin1String("file in the path")) {
+            writeFile(folder + QStringLiteral("/blocker"), "a file");
+            destination = folder + QStringLiteral("/blocker/out.pdf");
+        } else if (place == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(destination));
+        } else if (place == QLatin1String("mode")) {
+            if (::geteuid() == 0)
+                QSKIP("root writes whatever a folder's mode says");
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (!TestDisks::available()) {
+            QSKIP("no mount namespace of the test's own here");
+        } else {
+            const bool readOnly = place == QLatin1String("read-only");
+            QVERIFY(mountDisk(folder, readOnly ? TestDisks::Kind::readOnly : TestDisks::Kind::writable));
+            if (!readOnly)
+                QVERIFY(TestDisks::fill(folder));
+        }
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        QString message;
+        try {
+            QuestionPdfExporter::decoratePDF(source, destination);
+        } catch (const VuzoError &error) {
+            message = error.localizedDescription();
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(message, QStringLiteral("无法保存 PDF：") + reason);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+
+    // A temporary folder that cannot be used stops the export at once, and
+    // says why.
+    void temporaryFolderThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder that does not exist") << QStringLiteral("missing") << QStringLiteral("文件夹不存在。");
+        QTest::newRow("read-only disk") << QStringLiteral("read-only")
+                                        << QStringLiteral("该位置所在的磁盘是只读的。");
+    }
+
+    void temporaryFolderThatCannotBeUsed()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        QString root = m_dir.filePath(QStringLiteral("tmp-missing/below"));
+        if (place == QLatin1String("read-only")) {
+            if (!TestDisks::available())
+                QSKIP("no mount namespace of the test's own here");
+            root = m_dir.filePath(QStringLiteral("tmp-read-only"));
+            QVERIFY(QDir().mkpath(root));
+            QVERIFY(mountDisk(root, TestDisks::Kind::readOnly));
+        }
+        const QString destination = m_dir.filePath(QStringLiteral("never.pdf"));
+        QuestionPdfExporter exporter(m_images->origin(), limits(), root);
+        const QString result = QCoro::waitFor(outcome(exporter.render(set(1), QStringLiteral("t"), destination, {})));
+        QCOMPARE(result, QStringLiteral("PDF 生成失败，请重试。临时文件夹无法使用：") + reason);
+        QVERIFY(!QFile::exists(destination));
+    }
+
+    // qpdf's reasons are English and technical: the user reads the
+    // export's own text, the log keeps qpdf's.
+    void stampingThatFailsInQpdfSaysSoInChinese()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("odd.pdf"));
+        writeFile(source, pdfWithResourcesThatAreAStream());
+        const QString destination = m_dir.filePath(QStringLiteral("odd-out.pdf"));
+        QString message;
+        try {
+            QuestionPdfExporter::decoratePDF(source, destination);
+        } catch (const VuzoError &error) {
+            message = error.localizedDescription();
+        }
+        QCOMPARE(message, QStringLiteral("无法生成 PDF 页眉和水印。"));
+        QVERIFY(!QFile::exists(destination));
+    }
+
+    void documentThatDidNotLoadSaysWhyInChinese_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("file not found") << -6 << QStringLiteral("页面加载失败：找不到文件（错误代码 -6）");
+        QTest::newRow("access denied") << -10 << QStringLiteral("页面加载失败：没有读取权限（错误代码 -10）");
+        QTest::newRow("aborted") << -3 << QStringLiteral("页面加载失败：加载被中断（错误代码 -3）");
+        QTest::newRow("another reason, by its code") << -105 << QStringLiteral("页面加载失败（错误代码 -105）");
+    }
+
+    void documentThatDidNotLoadSaysWhyInChinese()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(QuestionPdfExporter::loadFailureText(code), text);
+    }
+
     void savePanelAnswers_data()
     {
         QTest::addColumn<bool>("accept");
@@ -420,6 +583,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    TestDisks::enterPrivateMountNamespace();
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,4 +1,5 @@
 #include "PdfTestSupport.h"
+#include "TestDisks.h"
 #include "app/PdfExportError.h"
 #include "app/PdfExportQuota.h"
 #include "platform/Clock.h"
@@ -65,6 +66,11 @@ private:
     }
 
 private Q_SLOTS:
+    void cleanup()
+    {
+        TestDisks::unmount(QFileInfo(ledgerPath()).absolutePath());
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -297,6 +303,27 @@ private Q_SLOTS:
         QVERIFY(!PdfExportQuota::isExporting());
     }
 
+    // A reservation that finds the disk full stops the export and leaves the
+    // ledger as it was: a ledger cut short would refuse every export after.
+    void ledgerOnAFullDiskStaysAsItWas()
+    {
+        if (!TestDisks::available())
+            QSKIP("no mount namespace of the test's own here");
+        const QString folder = QFileInfo(ledgerPath()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(TestDisks::mount(folder, TestDisks::Kind::writable));
+        const QByteArray before = "{\"[\\\"2026-12-07\\\",\\\"production\\\",\\\"u1\\\"]\":5}";
+        writeLedger(before);
+        QVERIFY(TestDisks::fill(folder));
+
+        QCOMPARE(run(set(4)), QStringLiteral("无法写入文件 ") + ledgerPath() + QStringLiteral("：磁盘空间不足。"));
+        QCOMPARE(m_script->renders, 0);
+        QVERIFY(!PdfExportQuota::isExporting());
+        QFile kept(ledgerPath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+    }
+
     void secondExportWhileOneRunsIsRefused()
     {
         m_script->pause = 100ms;
@@ -313,5 +340,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPdfQuota)
+int main(int argc, char *argv[])
+{
+    TestDisks::enterPrivateMountNamespace();
+    QCoreApplication application(argc, argv);
+    TestPdfQuota test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+
 #include "tst_pdfquota.moc"

@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "TestDisks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -201,6 +202,7 @@ private Q_SLOTS:
     void init() { QVERIFY(m_dir.isValid()); }
     void cleanup()
     {
+        TestDisks::unmount(m_dir.filePath(QStringLiteral("disk")));
         QDir dir(m_dir.path());
         dir.removeRecursively();
         QVERIFY(QDir().mkpath(m_dir.path()));
@@ -406,6 +408,32 @@ private Q_SLOTS:
         QVERIFY(defaults.synchronize()); // nothing pending any more
     }
 
+    // A disk full to the last byte: the write fails and says so, and the file
+    // keeps what it held (a commit would otherwise put a cut file in place,
+    // and the login with it).
+    void fullDiskKeepsTheStoredSettings()
+    {
+        if (!TestDisks::available())
+            QSKIP("no mount namespace of the test's own here");
+        const QString folder = m_dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(TestDisks::mount(folder, TestDisks::Kind::writable));
+        const QString file = folder + QStringLiteral("/user-defaults.json");
+        UserDefaults(file).setValue(QStringLiteral("token"), QStringLiteral("first"));
+        QVERIFY(TestDisks::fill(folder));
+
+        {
+            UserDefaults defaults(file);
+            QSignalSpy failed(&defaults, &UserDefaults::writeFailed);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write the settings file")));
+            defaults.setValue(QStringLiteral("token"), QStringLiteral("second"));
+            QCOMPARE(failed.size(), 1);
+            QCOMPARE(defaults.string(QStringLiteral("token")), QStringLiteral("second"));
+        }
+        QCOMPARE(UserDefaults(file).string(QStringLiteral("token")), QStringLiteral("first"));
+        TestDisks::unmount(folder);
+    }
+
     void oddKeysAreStoredVerbatim_data()
     {
         QTest::addColumn<QString>("key");
@@ -583,6 +611,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return childMain(QString::fromLocal8Bit(argv[2]));
     }
+    TestDisks::enterPrivateMountNamespace();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     TestUserDefaults test;

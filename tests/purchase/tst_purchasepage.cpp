@@ -4,6 +4,7 @@
 #include "PurchaseScreenController.h"
 #include "PurchaseWebBridge.h"
 #include "PurchaseWebProfile.h"
+#include "platform/ProgramLanguage.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -548,6 +550,37 @@ private Q_SLOTS:
         QVERIFY(checked.count() > 0); // the posts did pass the address check
     }
 
+    // A shop that cannot be reached: the web engine's own page says so in
+    // Chinese, like every text of the program, whatever the desktop's locale.
+    void unreachableShopSpeaksChinese()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        AppModel &model = m_env->makeModel();
+        model.openPurchasePage();
+        showPage(model, QStringLiteral("https://127.0.0.1:%1").arg(port));
+        QObject *web = qvariant_cast<QObject *>(purchasePage()->property("webView"));
+        QVERIFY(web);
+
+        QQmlComponent script(m_engine.get());
+        script.setData("import QtQuick\nQtObject {\n property var last\n property int results: 0\n"
+                       " function run(web, text) { web.runJavaScript(text, function (r) { last = r; results += 1; }); }\n}",
+                       QUrl(QStringLiteral("qrc:/tests/Runner.qml")));
+        std::unique_ptr<QObject> runner(script.create());
+        QVERIFY2(runner, qPrintable(script.errorString()));
+        const auto pageText = [&] {
+            const int before = runner->property("results").toInt();
+            QMetaObject::invokeMethod(runner.get(), "run", Q_ARG(QVariant, QVariant::fromValue(web)),
+                                      Q_ARG(QVariant, QStringLiteral("document.body ? document.body.innerText : ''")));
+            if (!QTest::qWaitFor([&] { return runner->property("results").toInt() > before; }, 5'000))
+                return QString();
+            return runner->property("last").toString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pageText().contains(QStringLiteral("无法访问此网站")), 20'000);
+    }
+
     // The first request gives up when nothing arrives for its time-out, not
     // while the page is still arriving.
     void firstRequestTimesOutOnlyWhenItStalls_data()
@@ -590,8 +623,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // As the program starts: Chinese for the engine and Qt's own texts.
+    ProgramLanguage::chooseChinese();
     QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
+    ProgramLanguage::installQtTranslations();
     TestPurchasePage test;
     return QTest::qExec(&test, argc, argv);
 }

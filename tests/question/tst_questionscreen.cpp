@@ -268,6 +268,21 @@ class TestQuestionScreen : public QObject
         model().setScreen(AppScreen::questions);
     }
 
+    // A set of count plain questions, all reading one material when asked,
+    // opened at index.
+    void openWithMaterial(int count, bool material, qint64 index)
+    {
+        QuestionModel set;
+        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}};
+        set.questionList = plainSet(count);
+        if (material) {
+            for (Question &q : set.questionList)
+                q.materialsId = QStringLiteral("m1");
+        }
+        model().setQuestionModel(set);
+        open(set.questionList, index);
+    }
+
     std::unique_ptr<QQmlEngine> m_engine;
 
     // The question screen in a window of the given width, on this model,
@@ -620,15 +635,7 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window = loadScreen(1100, 760, zoom);
         QVERIFY(window);
         auto *view = window->property("view").value<QQuickItem *>();
-        QuestionModel set;
-        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}};
-        set.questionList = plainSet(3);
-        if (material) {
-            for (Question &q : set.questionList)
-                q.materialsId = QStringLiteral("m1");
-        }
-        model().setQuestionModel(set);
-        open(set.questionList, 1);
+        openWithMaterial(3, material, 1);
         // Low on the right of the pages, below the question's content.
         QQuickItem *area = nullptr;
         QTRY_VERIFY((area = find(view, material ? QStringLiteral("materialPages") : QStringLiteral("pager"))));
@@ -640,6 +647,44 @@ private Q_SLOTS:
         QCOMPARE(model().currentQuestionIndex(), turns ? 2 : 1);
         drag(quickWindow, start - QPoint(windowPixels, 0), start);
         QCOMPARE(model().currentQuestionIndex(), 1);
+    }
+
+    // The split's boundary follows the pointer at every zoom: a drag of the
+    // handle over some window pixels moves the boundary by as many pixels
+    // (the content's points times the zoom), up as down.
+    void splitHandleFollowsThePointerAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("windowPixels");
+        QTest::newRow("zoom 0.5, 80 px down") << 0.5 << 80;
+        QTest::newRow("zoom 0.5, 60 px up") << 0.5 << -60;
+        QTest::newRow("zoom 1, 80 px down") << 1.0 << 80;
+        QTest::newRow("zoom 1.5, 90 px down") << 1.5 << 90;
+        QTest::newRow("zoom 1.5, 120 px up") << 1.5 << -120;
+    }
+    void splitHandleFollowsThePointerAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, windowPixels);
+        std::unique_ptr<QObject> window = loadScreen(1100, 760, zoom);
+        QVERIFY(window);
+        auto *view = window->property("view").value<QQuickItem *>();
+        openWithMaterial(2, true, 0);
+        QQuickItem *handle = nullptr;
+        QTRY_VERIFY((handle = find(view, QStringLiteral("splitHandle"))));
+        QQuickItem *card = find(view, QStringLiteral("questionCard"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->height() > 200);
+        const auto boundary = [card] { return card->mapToScene(QPointF(0, 0)).y(); };
+        const double before = boundary();
+
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        drag(quickWindow, grip, grip + QPoint(0, windowPixels));
+        QTRY_VERIFY2(std::abs(boundary() - (before + windowPixels)) <= 1.0,
+                     qPrintable(QStringLiteral("the boundary moved %1 px for a drag of %2 px")
+                                    .arg(boundary() - before)
+                                    .arg(windowPixels)));
     }
 
     // A sideways drag that begins on the stem's text selects it and keeps the

@@ -2,6 +2,7 @@
 // against the fake service: what the user sees and what a click does.
 
 #include "PracticeTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "AppModelSingleton.h"
 #include "ContentEngineSetup.h"
@@ -241,6 +242,28 @@ private Q_SLOTS:
     }
 
     // A page not yet wanted builds no web view; once wanted it keeps them.
+    // The source comes from the service: its tool tip shows it as it is,
+    // markup and all, and never renders it (nor fetches an image it names).
+    void sourceToolTipShowsTheTextAsIs()
+    {
+        const QString source = QStringLiteral("<b>粗体</b><img src=\"http://127.0.0.1:9/x.png\">真题");
+        QJsonObject json = question(QStringLiteral("1"), 1, QStringLiteral("A"));
+        json.insert(QStringLiteral("questionFrom"), source);
+        model().setQuestions({Question::fromJson(json)});
+        QVERIFY(show("QuestionBodyView { width: 700; questionId: \"1\"; contentWanted: true }"));
+        QQuickItem *line = find(QStringLiteral("sourceLine"));
+        QVERIFY(line);
+        QCOMPARE(textOf(QStringLiteral("sourceLine")), QStringLiteral("来源：") + source);
+        QVERIFY(!ViewTest::shownToolTipText(window));
+        QTest::mouseMove(window, ViewTest::centreOf(line));
+        QTRY_VERIFY(ViewTest::shownToolTipText(window));
+        QQuickItem *tip = ViewTest::shownToolTipText(window);
+        QCOMPARE(tip->property("text").toString(), source);
+        QCOMPARE(tip->property("textFormat").toInt(), int(Qt::PlainText));
+        QTest::mouseMove(window, QPoint(2, 890));
+        QTRY_VERIFY(!ViewTest::shownToolTipText(window));
+    }
+
     void contentLoadsOnlyWhenWanted()
     {
         model().setQuestions({make(QStringLiteral("1"), QuestionType::single, QStringLiteral("A"))});

@@ -6,6 +6,7 @@
 #include "MaterialSplitController.h"
 #include "MaterialSplitGeometry.h"
 #include "ResultsTestSupport.h"
+#include "ViewTestSupport.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -172,6 +173,15 @@ private:
     }
 
     void settle() { QTRY_VERIFY(!model().isLoading() && !model().practiceHistory()->isLoading()); }
+
+    // The screen under the panel's zoom: laid out at the window's size
+    // divided by the zoom and drawn scaled from the top-left corner.
+    void zoomContent(double zoom)
+    {
+        root()->setTransformOrigin(QQuickItem::TopLeft);
+        root()->setScale(zoom);
+        root()->setSize(QSizeF(view->width() / zoom, view->height() / zoom));
+    }
 
     // Puts one results screen up with enough data to build all its parts.
     bool showScreen(const QString &screen)
@@ -364,9 +374,7 @@ private Q_SLOTS:
         model().setAnalysisFromCollections(false);
         model().setScreen(AppScreen::analysis);
         QVERIFY(show(QStringLiteral("AnalysisView.qml")));
-        root()->setTransformOrigin(QQuickItem::TopLeft);
-        root()->setScale(zoom);
-        root()->setSize(QSizeF(view->width() / zoom, view->height() / zoom));
+        zoomContent(zoom);
         QTest::qWait(50);
 
         // Low on the right of the pane, below the question's content.
@@ -376,6 +384,47 @@ private Q_SLOTS:
         QCOMPARE(model().currentAnalysisIndex(), turns ? 2 : 1);
         drag(start - QPoint(windowPixels, 0), start);
         QCOMPARE(model().currentAnalysisIndex(), 1);
+    }
+
+    // The split's boundary follows the pointer at every zoom: a drag of the
+    // handle over some window pixels moves the boundary by as many pixels.
+    void analysisSplitHandleFollowsThePointerAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("windowPixels");
+        QTest::newRow("zoom 0.5, 80 px down") << 0.5 << 80;
+        QTest::newRow("zoom 1, 80 px down") << 1.0 << 80;
+        QTest::newRow("zoom 1.5, 120 px up") << 1.5 << -120;
+    }
+    void analysisSplitHandleFollowsThePointerAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, windowPixels);
+        QList<Question> questions;
+        for (int i = 0; i < 2; ++i) {
+            questions.append(choice(QStringLiteral("q%1").arg(i), QStringLiteral("A"), QStringLiteral("A")));
+            questions.last().materialsId = QStringLiteral("m1");
+        }
+        model().setAnalysisQuestions(questions);
+        model().setAnalysisMaterials({Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}});
+        model().setCurrentAnalysisIndex(0);
+        model().setAnalysisFromCollections(false);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        zoomContent(zoom);
+        QQuickItem *handle = item("splitHandle");
+        QQuickItem *pane = item("materialPane");
+        QVERIFY(handle && pane);
+        QTRY_VERIFY(pane->height() > 100);
+        const auto boundary = [pane] { return pane->mapToScene(QPointF(0, pane->height())).y(); };
+        const double before = boundary();
+
+        const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        drag(grip, grip + QPoint(0, windowPixels));
+        QTRY_VERIFY2(std::abs(boundary() - (before + windowPixels)) <= 1.0,
+                     qPrintable(QStringLiteral("the boundary moved %1 px for a drag of %2 px")
+                                    .arg(boundary() - before)
+                                    .arg(windowPixels)));
     }
 
     // The collect button is the question screen's: its full 86 × 32 frame
@@ -413,6 +462,27 @@ private Q_SLOTS:
         QQuickItem *symbol = item("collectSymbol");
         QVERIFY(symbol);
         QCOMPARE(symbol->property("name").toString(), QStringLiteral("star.fill"));
+    }
+
+    // The source comes from the service: its tool tip shows it as it is,
+    // markup and all, and never renders it (nor fetches an image it names).
+    void analysisSourceToolTipShowsTheTextAsIs()
+    {
+        const QString source = QStringLiteral("<b>粗体</b><img src=\"http://127.0.0.1:9/x.png\">真题");
+        Question question = choice(QStringLiteral("q1"), QStringLiteral("A"), QStringLiteral("B"));
+        question.questionFrom = source;
+        model().setAnalysisQuestions({question});
+        model().setCurrentAnalysisIndex(0);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        QQuickItem *line = item("analysisSource");
+        QVERIFY(line);
+        QVERIFY(!ViewTest::shownToolTipText(view.get()));
+        QTest::mouseMove(view.get(), ViewTest::centreOf(line));
+        QTRY_VERIFY(ViewTest::shownToolTipText(view.get()));
+        QQuickItem *tip = ViewTest::shownToolTipText(view.get());
+        QCOMPARE(tip->property("text").toString(), source);
+        QCOMPARE(tip->property("textFormat").toInt(), int(Qt::PlainText));
     }
 
     // The question pane keeps each question's position under its own key and
@@ -628,6 +698,87 @@ private Q_SLOTS:
         QTRY_VERIFY(!findShown(root(), QStringLiteral("historyRow_r0")));
         QVERIFY(findShown(root(), QStringLiteral("historyRow_r2")));
         QCOMPARE(model().noticeMessage().value_or(QString()), QStringLiteral("删除成功"));
+    }
+
+    // A first page that fills the list pushes "加载更多" out of view: no
+    // next page comes by itself, although the footer was in view (as the
+    // loading row) while the page was on its way.
+    void firstPageThatFillsTheListLoadsNoMore()
+    {
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        QTRY_VERIFY(findShown(root(), QStringLiteral("historyRow_hs101-01")));
+        settle();
+        QCOMPARE(model().practiceHistory()->page(PracticeHistoryTab::practice).records.size(), 10);
+        QCOMPARE(env->service.sendCount(listPath), 1);
+        QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
+        QVERIFY(!tab->property("footerInView").toBool());
+    }
+
+    // With the footer "加载更多" in view in edit mode (where it loads
+    // nothing by itself), a deletion ends edit mode and the list is page 1
+    // afresh: the record that moved up onto a loaded page shows, none is
+    // skipped.
+    void deletionWithTheFooterInViewShowsPageOneAfresh()
+    {
+        // The service's own paging, ten a page, newest first: its twelve
+        // records of the bank and fifteen older ones.
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("2025国考公务员行测"), 1});
+        QStringList onService;
+        for (int i = 1; i <= 12; ++i)
+            onService.append(QStringLiteral("hs101-%1").arg(i, 2, 10, QLatin1Char('0')));
+        for (int i = 1; i <= 15; ++i) {
+            onService.append(QStringLiteral("older-%1").arg(i, 2, 10, QLatin1Char('0')));
+            env->service.addHistoryLog(QJsonObject{{QStringLiteral("id"), onService.last()},
+                                                   {QStringLiteral("examBankId"), QStringLiteral("101")},
+                                                   {QStringLiteral("examName"), QStringLiteral("练习 %1").arg(i)},
+                                                   {QStringLiteral("beginHoursAgo"), 1000 + i}});
+        }
+        const auto shownIds = [this] {
+            QStringList ids;
+            for (const PracticeHistoryRecord &record : model().practiceHistory()->page(PracticeHistoryTab::practice).records)
+                ids.append(record.id);
+            return ids;
+        };
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+        QCOMPARE(shownIds(), onService.mid(0, 10));
+
+        // The first record goes: the first of page 2 will move up onto page 1.
+        click(item("historyEdit"));
+        QTRY_VERIFY(item("deletionBar")->isVisible());
+        click(item("historyRow_hs101-01"));
+        QCOMPARE(item("selectedCount")->property("text").toString(), QStringLiteral("已选择 1 项"));
+        QObject *tab = root()->findChild<QObject *>(QStringLiteral("historyController"))->property("practiceTab").value<QObject *>();
+        QVERIFY(tab);
+        QQuickItem *list = item("practiceList");
+        const QPoint over = ViewTest::centreOf(list);
+        // A touchpad's scroll: the list follows it by pixels.
+        const auto scroll = [&](Qt::ScrollPhase phase, int pixels) {
+            QWheelEvent wheel(over, view->mapToGlobal(over), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
+                              Qt::NoModifier, phase, false);
+            QGuiApplication::sendEvent(view.get(), &wheel);
+        };
+        scroll(Qt::ScrollBegin, 0);
+        QTRY_VERIFY((scroll(Qt::ScrollUpdate, -200), tab->property("footerInView").toBool()));
+        scroll(Qt::ScrollEnd, 0);
+        QVERIFY(findShown(root(), QStringLiteral("historyLoadMore")));
+        settle();
+        QCOMPARE(shownIds().size(), 10); // editing: no page comes by itself
+
+        click(item("deleteButton"));
+        QTRY_VERIFY(findShown(root(), QStringLiteral("confirmDelete")));
+        click(findShown(root(), QStringLiteral("confirmDelete")));
+        onService.removeFirst();
+        QTRY_VERIFY(!item("deletionBar")->isVisible());
+        QTRY_VERIFY(!shownIds().contains(QStringLiteral("hs101-01")));
+        settle();
+        const QStringList ids = shownIds();
+        QVERIFY2(ids.size() >= 10, qPrintable(ids.join(u' ')));
+        QCOMPARE(ids, onService.mid(0, ids.size()));
     }
 
     // A deletion that fails and then succeeds on a second try ends with the

@@ -175,6 +175,8 @@ public:
     // Server-side state for assertions.
     [[nodiscard]] QSet<QString> collectedQuestionIds() const { return m_collected; }
     [[nodiscard]] QJsonArray historyLogs() const;
+    // One more answering log, given as the fixture history.json gives each.
+    void addHistoryLog(const QJsonObject &seed);
     // Hand-ins of one answering log the service accepted.
     [[nodiscard]] int commitCount(const QString &logId) const { return m_commitCounts.value(logId); }
     // The answering log opened last (a practice set or a joined paper), empty before any.

@@ -54,58 +54,62 @@ void FakeService::loadFixtures()
     m_commitCounts.clear();
     m_lastOpenedLogId.clear();
     m_idCounter = 1000;
-    for (const QJsonValue &value : readFixture(QStringLiteral("history.json")).toArray()) {
-        const QJsonObject seed = value.toObject();
-        auto log = std::make_shared<Log>();
-        log->id = seed.value(QStringLiteral("id")).toString();
-        log->bankId = seed.value(QStringLiteral("examBankId")).toString();
-        log->examType = seed.value(QStringLiteral("examType")).toInt(1);
-        log->name = seed.value(QStringLiteral("examName")).toString();
-        log->examId = seed.value(QStringLiteral("examId")).toString();
-        log->status = seed.value(QStringLiteral("examStatus")).toInt(1);
-        log->beginTime = now - qint64(seed.value(QStringLiteral("beginHoursAgo")).toInt()) * 3600 * 1000;
-        log->costTime = seed.value(QStringLiteral("costTime")).toInteger();
-        QStringList questionIds;
-        for (const QJsonValue &id : seed.value(QStringLiteral("questionIds")).toArray())
-            questionIds.append(id.toString());
-        const QString paperId = seed.value(QStringLiteral("paperId")).toString();
-        if (!paperId.isEmpty()) {
-            for (const QJsonValue &paper : m_realExams.value(log->bankId).toArray()) {
-                if (paper.toObject().value(QStringLiteral("id")).toString() != paperId)
-                    continue;
-                for (const QJsonValue &id : paper.toObject().value(QStringLiteral("questionIds")).toArray())
-                    questionIds.append(id.toString());
-                log->extraInfo = QString::fromUtf8(
-                    QJsonDocument(paper.toObject().value(QStringLiteral("sections")).toArray())
-                        .toJson(QJsonDocument::Compact));
-            }
+    for (const QJsonValue &value : readFixture(QStringLiteral("history.json")).toArray())
+        addHistoryLog(value.toObject());
+}
+
+void FakeService::addHistoryLog(const QJsonObject &seed)
+{
+    const qint64 now = Clock::shared().nowMilliseconds();
+    auto log = std::make_shared<Log>();
+    log->id = seed.value(QStringLiteral("id")).toString();
+    log->bankId = seed.value(QStringLiteral("examBankId")).toString();
+    log->examType = seed.value(QStringLiteral("examType")).toInt(1);
+    log->name = seed.value(QStringLiteral("examName")).toString();
+    log->examId = seed.value(QStringLiteral("examId")).toString();
+    log->status = seed.value(QStringLiteral("examStatus")).toInt(1);
+    log->beginTime = now - qint64(seed.value(QStringLiteral("beginHoursAgo")).toInt()) * 3600 * 1000;
+    log->costTime = seed.value(QStringLiteral("costTime")).toInteger();
+    QStringList questionIds;
+    for (const QJsonValue &id : seed.value(QStringLiteral("questionIds")).toArray())
+        questionIds.append(id.toString());
+    const QString paperId = seed.value(QStringLiteral("paperId")).toString();
+    if (!paperId.isEmpty()) {
+        for (const QJsonValue &paper : m_realExams.value(log->bankId).toArray()) {
+            if (paper.toObject().value(QStringLiteral("id")).toString() != paperId)
+                continue;
+            for (const QJsonValue &id : paper.toObject().value(QStringLiteral("questionIds")).toArray())
+                questionIds.append(id.toString());
+            log->extraInfo = QString::fromUtf8(
+                QJsonDocument(paper.toObject().value(QStringLiteral("sections")).toArray())
+                    .toJson(QJsonDocument::Compact));
         }
-        const QJsonArray pool = m_questionPools.value(log->bankId).toObject().value(QStringLiteral("questionList")).toArray();
-        for (const QString &id : std::as_const(questionIds)) {
-            for (const QJsonValue &question : pool) {
-                if (question.toObject().value(QStringLiteral("id")).toString() == id)
-                    log->questions.append(question);
-            }
-        }
-        log->materials = materialsFor(log->bankId, log->questions);
-        const QJsonObject answers = seed.value(QStringLiteral("answers")).toObject();
-        for (auto it = answers.begin(); it != answers.end(); ++it)
-            log->answers.insert(it.key(), it.value().toString());
-        if (log->status == 2) {
-            log->commitTime = log->beginTime + log->costTime * 1000;
-            for (const QJsonValue &question : std::as_const(log->questions)) {
-                const QJsonObject q = question.toObject();
-                const QString given = log->answers.value(q.value(QStringLiteral("id")).toString());
-                if (given.isEmpty())
-                    ++log->unanswered;
-                else if (FakeMarking::isRight(q, given))
-                    ++log->right;
-                else
-                    ++log->wrong;
-            }
-        }
-        m_logs.append(log);
     }
+    const QJsonArray pool = m_questionPools.value(log->bankId).toObject().value(QStringLiteral("questionList")).toArray();
+    for (const QString &id : std::as_const(questionIds)) {
+        for (const QJsonValue &question : pool) {
+            if (question.toObject().value(QStringLiteral("id")).toString() == id)
+                log->questions.append(question);
+        }
+    }
+    log->materials = materialsFor(log->bankId, log->questions);
+    const QJsonObject answers = seed.value(QStringLiteral("answers")).toObject();
+    for (auto it = answers.begin(); it != answers.end(); ++it)
+        log->answers.insert(it.key(), it.value().toString());
+    if (log->status == 2) {
+        log->commitTime = log->beginTime + log->costTime * 1000;
+        for (const QJsonValue &question : std::as_const(log->questions)) {
+            const QJsonObject q = question.toObject();
+            const QString given = log->answers.value(q.value(QStringLiteral("id")).toString());
+            if (given.isEmpty())
+                ++log->unanswered;
+            else if (FakeMarking::isRight(q, given))
+                ++log->right;
+            else
+                ++log->wrong;
+        }
+    }
+    m_logs.append(log);
 }
 
 QString FakeService::newId(const char *prefix)

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QString>
 #include <QTest>
 #include <QUrl>
@@ -75,6 +76,25 @@ inline void settle()
     if (!QTest::qWaitForWindowExposed(&view))
         return QStringLiteral("the view was not exposed");
     return QString();
+}
+
+// The text item of the tool tip the window shows now (a popup on its
+// overlay), or nullptr while it shows none.
+inline QQuickItem *shownToolTipText(QQuickWindow *window)
+{
+    QList<QQuickItem *> pending{window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *next = pending.takeFirst();
+        if (!next->isVisible())
+            continue;
+        if (next->inherits("QQuickPopupItem") && next->parentItem() && next->parentItem()->inherits("QQuickOverlay")) {
+            const QVariant tip = next->property("contentItem");
+            if (auto *text = tip.value<QQuickItem *>(); text && text->inherits("QQuickText"))
+                return text;
+        }
+        pending.append(next->childItems());
+    }
+    return nullptr;
 }
 
 } // namespace ViewTest

@@ -664,6 +664,11 @@ private Q_SLOTS:
         QTest::newRow("plain text") << "just text" << "just text";
         QTest::newRow("a run of no-break spaces stays") << "<p>a&nbsp;&nbsp;&nbsp;b</p>" << "a\u00A0\u00A0\u00A0b";
         QTest::newRow("no-break space beside a space") << "a &nbsp;b" << "a \u00A0b";
+        // Each cell on a line of its own, and a blank line after the table.
+        QTest::newRow("table between paragraphs")
+            << "<p>前</p><table><tr><td>甲</td><td>乙</td></tr><tr><td>丙</td><td>丁</td></tr></table><p>后</p>"
+            << "前\n甲\n乙\n丙\n丁\n\n后";
+        QTest::newRow("table alone") << "<table><tr><td>a</td><td>1&nbsp;2</td></tr></table>" << "a\n1\u00A02";
         QTest::newRow("no-break spaces between paragraphs") << "<p>a&nbsp;</p><p>&nbsp;b</p>" << "a\u00A0\n\u00A0b";
     }
     void htmlPlainText()

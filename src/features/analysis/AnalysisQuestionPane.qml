@@ -80,8 +80,13 @@ Flickable {
                     font.pixelSize: 12
                     color: Theme.appSecondary
                     HoverHandler { id: sourceHover }
-                    ToolTip.visible: sourceHover.hovered && text !== ""
-                    ToolTip.text: pane.controller ? pane.controller.source : ""
+                    Loader {
+                        active: sourceHover.hovered && sourceLine.text !== ""
+                        sourceComponent: PlainToolTip {
+                            visible: true
+                            text: pane.controller ? pane.controller.source : ""
+                        }
+                    }
                 }
                 Item {
                     width: Math.max(4, parent.width - x - collect.width - parent.spacing)

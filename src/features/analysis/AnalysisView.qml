@@ -202,6 +202,7 @@ Item {
                 width: parent.width
                 height: analysis.hasMaterial ? 30 : 0
                 splitController: materialSplit
+                splitArea: body
                 transparent: view.transparent
             }
 

@@ -27,6 +27,14 @@ ListView {
         value: list.footerVisible
         when: list.tabState !== null
     }
+    // A page that arrives is placed at once, so that the footer says where
+    // it is now before the page's arrival is acted on: left to the next
+    // frame, the loading row the page replaces would still count as in view,
+    // and the next page would load although the rows pushed the footer away.
+    Connections {
+        target: list.tabState
+        function onChanged() { list.forceLayout(); }
+    }
 
     delegate: HistoryRecordRow {
         width: list.width - list.leftMargin - list.rightMargin

@@ -29,7 +29,10 @@ Item {
     AppCard {
         id: card
         width: parent.width
-        height: content.height + 30
+        // From the texts themselves rather than the row's positioners, which
+        // only size themselves at the next frame: the list places a page's
+        // rows at once, so its footer knows where it is when the page arrives.
+        height: Math.max(22, nameText.implicitHeight + 8 + dateText.implicitHeight, statusLabel.implicitHeight) + 30
         transparent: row.transparent
         verticalPadding: 15
 
@@ -51,6 +54,7 @@ Item {
                 width: parent.width - (row.editing ? 22 + 14 : 0) - status.width - 14
                 spacing: 8
                 Text {
+                    id: nameText
                     width: parent.width
                     text: row.examName
                     textFormat: Text.PlainText
@@ -62,6 +66,7 @@ Item {
                     color: Theme.appTitle
                 }
                 Text {
+                    id: dateText
                     text: row.formattedDate
                     textFormat: Text.PlainText
                     font.pixelSize: 12
@@ -74,6 +79,7 @@ Item {
                 spacing: 10
                 readonly property color tint: row.transparent ? Theme.appTitle : Theme.appPrimary
                 Text {
+                    id: statusLabel
                     objectName: "historyStatus"
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.statusText

@@ -22,16 +22,9 @@ LoginController::~LoginController() = default;
 
 QString LoginController::filteredDigits(const QString &text, int limit)
 {
-    QString digits;
-    for (const QChar c : text) {
-        if (digits.size() >= limit)
-            break;
-        // Full-width and other decimal digits stay, as the ASCII digit the
-        // service expects, so what the user sees is what is sent.
-        if (const auto digit = DigitText::asciiDigit(c))
-            digits.append(*digit);
-    }
-    return digits;
+    // Full-width and other decimal digits stay, as the ASCII digit the
+    // service expects, so what the user sees is what is sent.
+    return DigitText::digitsOnly(text, limit);
 }
 
 AppModel *LoginController::model() const

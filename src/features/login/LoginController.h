@@ -50,8 +50,9 @@ public:
     explicit LoginController(QObject *parent = nullptr);
     ~LoginController() override;
 
-    // The first limit characters of text that are ASCII digits 0-9, in order.
-    // Every other character (letters, spaces, signs, other numerals) is dropped.
+    // The first limit decimal digits of text, of any script, as ASCII digits
+    // in order. Every other character (letters, spaces, signs, superscripts
+    // and other numerals) is dropped.
     [[nodiscard]] static QString filteredDigits(const QString &text, int limit);
 
     [[nodiscard]] AppModel *model() const;

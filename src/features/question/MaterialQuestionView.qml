@@ -94,6 +94,7 @@ Item {
             id: handle
             width: parent.width
             splitController: split
+            splitArea: view
             transparent: view.transparent
         }
 

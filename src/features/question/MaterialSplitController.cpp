@@ -78,19 +78,19 @@ void MaterialSplitController::dragEnded(double translationY)
     Q_EMIT splitChanged();
 }
 
-void MaterialSplitController::pointerPressed(double sceneX, double sceneY)
+void MaterialSplitController::pointerPressed(double x, double y)
 {
-    m_pointerPress = QPointF(sceneX, sceneY);
+    m_pointerPress = QPointF(x, y);
     m_pointerDragging = false;
     m_pointerTranslationY = 0;
 }
 
-void MaterialSplitController::pointerMoved(double sceneX, double sceneY)
+void MaterialSplitController::pointerMoved(double x, double y)
 {
     if (!m_pointerPress)
         return;
-    const double dx = sceneX - m_pointerPress->x();
-    const double dy = sceneY - m_pointerPress->y();
+    const double dx = x - m_pointerPress->x();
+    const double dy = y - m_pointerPress->y();
     if (!m_pointerDragging && !MaterialSplitGeometry::handleDragStarts(dx, dy))
         return;
     m_pointerDragging = true;
@@ -98,9 +98,9 @@ void MaterialSplitController::pointerMoved(double sceneX, double sceneY)
     dragChanged(dy);
 }
 
-void MaterialSplitController::pointerReleased(double sceneX, double sceneY)
+void MaterialSplitController::pointerReleased(double x, double y)
 {
-    pointerMoved(sceneX, sceneY);
+    pointerMoved(x, y);
     const bool dragged = m_pointerDragging;
     m_pointerPress.reset();
     m_pointerDragging = false;

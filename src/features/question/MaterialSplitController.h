@@ -45,13 +45,14 @@ public:
     Q_INVOKABLE void dragChanged(double translationY);
     Q_INVOKABLE void dragEnded(double translationY);
 
-    // The pointer on the handle, in scene coordinates (the handle moves with
-    // the split, the scene does not). Each press starts a new measure: the
-    // translation is taken from that press, and the drag begins once the
-    // pointer is far enough from it in any direction.
-    Q_INVOKABLE void pointerPressed(double sceneX, double sceneY);
-    Q_INVOKABLE void pointerMoved(double sceneX, double sceneY);
-    Q_INVOKABLE void pointerReleased(double sceneX, double sceneY);
+    // The pointer on the handle, in the coordinates of the area the split is
+    // laid out in (the handle moves with the split, the area does not; the
+    // area's points are the content's, whatever the zoom). Each press starts
+    // a new measure: the translation is taken from that press, and the drag
+    // begins once the pointer is far enough from it in any direction.
+    Q_INVOKABLE void pointerPressed(double x, double y);
+    Q_INVOKABLE void pointerMoved(double x, double y);
+    Q_INVOKABLE void pointerReleased(double x, double y);
     // The pointer was taken away: the split stays where it was last put.
     Q_INVOKABLE void pointerCanceled();
 

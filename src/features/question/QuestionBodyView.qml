@@ -94,9 +94,13 @@ Column {
             font.pixelSize: 14
             color: Theme.appSecondary
             HoverHandler { id: sourceHover }
-            ToolTip.visible: sourceHover.hovered
-            ToolTip.delay: 700
-            ToolTip.text: pageState.questionFrom
+            Loader {
+                active: sourceHover.hovered
+                sourceComponent: PlainToolTip {
+                    visible: true
+                    text: pageState.questionFrom
+                }
+            }
         }
 
         CollectionButton {

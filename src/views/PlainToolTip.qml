@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 
 // A tool tip for text that comes from the service: shown as plain text,
-// never as markup. Made only while it is wanted (the Loader in the row).
+// never as markup (which would render, and load an image it names). Made
+// only while it is wanted, by a Loader beside what it explains.
 ToolTip {
     id: tip
     delay: 700
