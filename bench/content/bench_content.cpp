@@ -21,12 +21,14 @@
 //                                           text as plain options
 //   options <N> as ... USS / textures / loaded    as for the views
 // Run under xvfb-run. Options: --runs N (default 3); --case NAME runs one
-// case in this process and prints its raw figures. Each run's raw figures
-// go to stderr.
+// case in this process and prints its raw figures; --quick runs the smallest
+// case of each kind once. Each run's raw figures go to stderr; a case that
+// fails makes the exit status 1.
 
 #include "../EventLoopWait.h"
 #include "../ProcessTreeMemory.h"
 #include "../QuickItemSearch.h"
+#include "../QuickRun.h"
 #include "ContentEngineSetup.h"
 
 #include <QApplication>
@@ -266,27 +268,32 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--case")); at >= 0)
         return runCase(args.value(at + 1));
+    const bool quick = BenchRun::quick(argc, argv);
     const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
-    const int runs = runsAt >= 0 ? std::max(1, args.value(runsAt + 1).toInt()) : 3;
+    const int runs = quick ? 1 : runsAt >= 0 ? std::max(1, args.value(runsAt + 1).toInt()) : 3;
 
     QStringList cases;
-    for (int height : viewHeights)
+    for (int height : quick ? viewHeights.mid(0, 1) : viewHeights)
         cases << QStringLiteral("view-%1").arg(height);
-    for (int count : optionCounts)
+    for (int count : quick ? optionCounts.mid(0, 1) : optionCounts)
         cases << QStringLiteral("web-%1").arg(count) << QStringLiteral("rows-%1").arg(count)
               << QStringLiteral("plain-%1").arg(count);
 
     // Per case: tree PSS, main PSS, tree USS, textures, loaded, one entry a run.
     QMap<QString, QList<QList<double>>> figures;
+    bool failed = false;
     for (int run = 0; run < runs; ++run) {
         QStringList order = cases;
         if (run % 2)
             std::reverse(order.begin(), order.end());
         for (const QString &name : std::as_const(order)) {
             QProcess child;
+            // What the case says on stderr (a warning from its QML) shows in ours.
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), name});
-            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
                 std::fprintf(stderr, "case %s failed\n", qPrintable(name));
+                failed = true;
                 continue;
             }
             const QByteArray line = child.readAllStandardOutput().trimmed();
@@ -295,8 +302,12 @@ int main(int argc, char *argv[])
             QList<double> parsed;
             for (const QByteArray &value : values)
                 parsed << value.toDouble();
-            if (parsed.size() == 5)
+            if (parsed.size() == 5) {
                 figures[name] << parsed;
+            } else {
+                std::fprintf(stderr, "case %s gave no figures\n", qPrintable(name));
+                failed = true;
+            }
         }
     }
 
@@ -324,5 +335,5 @@ int main(int argc, char *argv[])
         print(QStringLiteral("rows-%1").arg(count), QStringLiteral("options %1 as option rows").arg(count));
         print(QStringLiteral("plain-%1").arg(count), QStringLiteral("options %1 as plain text").arg(count));
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -3,11 +3,14 @@
 // against the end-to-end copy of the program and the fake service. The
 // driver prints the figures; see it for what they mean. Options are handed
 // on: --port N moves the fake service (default: the end-to-end port),
-// --program PATH measures another build of the program.
+// --program PATH measures another build of the program. The X server keeps
+// its screen in a file the driver reads, so it can sample what is shown
+// without a round trip to the server.
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -27,19 +30,26 @@ int main(int argc, char *argv[])
     const QString port = option(QStringLiteral("--port"), QStringLiteral(VUZO_E2E_PORT_TEXT));
     const QString output = option(QStringLiteral("--output"), QStringLiteral(VUZO_BENCH_OUTPUT));
 
+    QTemporaryDir screenDir;
+    if (!screenDir.isValid()) {
+        std::fprintf(stderr, "cannot make a folder for the screen: %s\n", qPrintable(screenDir.errorString()));
+        return 1;
+    }
+
     QProcess driver;
     // The private session's services write to the same stream as the driver:
     // only the driver's marked lines are figures, the rest is diagnostics.
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     driver.setProgram(QStringLiteral(VUZO_XVFB_RUN));
     driver.setArguments(QStringList{QStringLiteral("-a"), QStringLiteral("-n"), QStringLiteral("160"),
-                                    QStringLiteral("-s"), QStringLiteral("-screen 0 1400x1000x24 -nolisten tcp"),
+                                    QStringLiteral("-s"), QStringLiteral("-screen 0 1400x1000x24 -nolisten tcp -fbdir ") + screenDir.path(),
                                     QStringLiteral(VUZO_DBUS_RUN_SESSION),
                                     QStringLiteral("--config-file=" VUZO_BENCH_BUS), QStringLiteral("--"),
                                     QStringLiteral(VUZO_SYSTEM_PYTHON), QStringLiteral(VUZO_BENCH_DRIVER),
                                     QStringLiteral("--program"), program,
                                     QStringLiteral("--fake-service"), QStringLiteral(VUZO_FAKE_SERVICE),
-                                    QStringLiteral("--port"), port, QStringLiteral("--output"), output}
+                                    QStringLiteral("--port"), port, QStringLiteral("--output"), output,
+                                    QStringLiteral("--screen-file"), screenDir.filePath(QStringLiteral("Xvfb_screen0"))}
                             + args);
     driver.start();
     if (!driver.waitForStarted(10000)) {

@@ -11,14 +11,21 @@ in the end-to-end tests. Prints one figure a line: PSS summed over the
 process tree (the fake service left out) and by process kind at each point,
 the first stem of each set with its spread over the sets, how many renderer
 processes were alive before each set opened (none, after a rest), and the
-time to the next question.
+time to the next question: to its stem drawn (as the program reports it), and
+to its question on screen, sampled from the X server's screen after each key
+press: the first sample in which the question area (under the top bar, left
+of the answer card) shows what it then settles on, in at least nine tenths of
+the pixel rows that the move changed. That second time is also given for the
+moves to a new material alone, which build the material's view.
 
 Other programs that map the web engine's library lower the PSS read here (a
 shared page is split among all that map it): their number is printed first,
 with a warning on stderr when there are any."""
 
+import mmap
 import os
 import re
+import struct
 import sys
 import time
 
@@ -38,6 +45,10 @@ SET_COUNT = 3
 REST = 30.0
 QUESTIONS = 150
 PAGES_MEASURED = 30
+# Both sets come in blocks of fifteen: seven plain questions, then four
+# materials of two questions each (tests/support/FakeLargeSet.cpp and
+# FakeHeavySet.cpp).
+BLOCK, PLAIN_PER_BLOCK, QUESTIONS_PER_MATERIAL = 15, 7, 2
 HOME_WAIT = 60.0
 LAST_QUESTION = QUESTIONS
 SETTLE = 5.0
@@ -195,19 +206,101 @@ def report(name, root):
 STEM_LOG = None
 
 
-def wait_stem(number, started, timeout=20.0):
+def stem_drawn(number, started):
     """Ms from started (time.monotonic()) until the stem of question number
-    (from 1) was drawn as the current one."""
+    (from 1) was drawn as the current one, or None while it was not."""
     started_ms = started * 1000.0
+    with open(STEM_LOG) as log:
+        for line in log:
+            fields = line.split()
+            if len(fields) == 2 and int(fields[0]) == number - 1 and float(fields[1]) >= started_ms:
+                return float(fields[1]) - started_ms
+    return None
+
+
+def wait_stem(number, started, timeout=20.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        with open(STEM_LOG) as log:
-            for line in log:
-                fields = line.split()
-                if len(fields) == 2 and int(fields[0]) == number - 1 and float(fields[1]) >= started_ms:
-                    return float(fields[1]) - started_ms
+        elapsed = stem_drawn(number, started)
+        if elapsed is not None:
+            return elapsed
         time.sleep(0.01)
     raise ui.StepFailed("the stem of question %d was never drawn" % number)
+
+
+def material_of(number):
+    """The material of question number (from 1) in the bench's sets, or None."""
+    position = (number - 1) % BLOCK
+    if position < PLAIN_PER_BLOCK:
+        return None
+    return ((number - 1) // BLOCK, (position - PLAIN_PER_BLOCK) // QUESTIONS_PER_MATERIAL)
+
+
+# ---- what the screen shows ---------------------------------------------------
+
+class ScreenFile:
+    """The X server's screen as it keeps it in a file (Xvfb -fbdir): an XWD
+    header, a colour map, then the pixels, 32 bits each, read in place."""
+
+    def __init__(self, path):
+        self.file = open(path, "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        header_size, bits_per_pixel, self.bytes_per_line, colours = header[0], header[11], header[12], header[19]
+        if bits_per_pixel != 32:
+            raise ui.StepFailed("the screen file holds %d bits a pixel, not 32" % bits_per_pixel)
+        self.start = header_size + colours * 12
+
+    def rows(self, area):
+        """A digest of each pixel row of the area (x, y, width, height)."""
+        x, y, width, height = area
+        first = self.start + y * self.bytes_per_line + x * 4
+        return [hash(self.map[at:at + width * 4])
+                for at in range(first, first + height * self.bytes_per_line, self.bytes_per_line)]
+
+
+SCREEN = None
+# The screen has settled once it has not changed for this long after the stem
+# was drawn: a material's text, and a figure, may come well after the card's.
+STILL = 0.6
+
+
+def question_area():
+    """Where the question shows: under the top bar, left of the answer card."""
+    frame = ui.find(role="frame")
+    back = ui.find("返回", "button")
+    handle = ui.wait_for(lambda: next((b for b in ui.find_all(role="button")
+                                       if ui.name_of(b) in ("展开答题卡", "收起答题卡")), None), "the answer card's handle")
+    fx, fy, fw, fh = ui.extents(frame)
+    _, by, _, bh = ui.extents(back)
+    hx = ui.extents(handle)[0]
+    # The top bar's own margin under its buttons, and the divider.
+    top = by + bh + 14
+    return fx, top, hx - 2 - fx, fy + fh - top
+
+
+def watch_move(area, before, number, started):
+    """After the key press at started: ms to the question on screen (see the
+    top of this file) and ms to its stem drawn."""
+    samples, last, last_change, stem = [], before, started, None
+    while True:
+        now = time.monotonic()
+        rows = SCREEN.rows(area)
+        if rows != last:
+            samples.append((now, rows))
+            last, last_change = rows, now
+        if stem is None:
+            stem = stem_drawn(number, started)
+        if stem is not None and now - last_change >= STILL:
+            break
+        if now - started > 20.0:
+            raise ui.StepFailed("question %d never settled on screen" % number)
+        time.sleep(0.002)
+    changed = [row for row, digest in enumerate(last) if digest != before[row]]
+    for when, rows in samples:
+        if sum(1 for row in changed if rows[row] == last[row]) >= 0.9 * len(changed):
+            return (when - started) * 1000.0, stem
+    return 0.0, stem
 
 
 def progress_label():
@@ -284,13 +377,18 @@ def bench(run):
 
     run.step("page through the set")
     label = progress_label()
-    moves = []
+    area = question_area()
+    moves, shown, shown_new_material = [], [], []
     for number in range(2, LAST_QUESTION + 1):
+        earlier = SCREEN.rows(area)
         started = time.monotonic()
         ui.xdotool("key", "--clearmodifiers", "Right")
-        moves.append((wait_stem(number, started), number))
+        on_screen, stem = watch_move(area, earlier, number, started)
+        moves.append((stem, number))
+        shown.append((on_screen, number))
+        if material_of(number) is not None and material_of(number) != material_of(number - 1):
+            shown_new_material.append((on_screen, number))
         wait_progress(label, number, started)
-        time.sleep(0.15)
         if number - 1 == PAGES_MEASURED:
             time.sleep(SETTLE)
             highest = max(highest, report("after %d pages" % PAGES_MEASURED, root))
@@ -305,6 +403,13 @@ def bench(run):
     figure("next question slowest", "%.0f" % moves[-1][0], "ms")
     print("slowest moves (ms to question): " + ", ".join("%.0f to %d" % move for move in reversed(moves[-8:])),
           file=sys.stderr, flush=True)
+    for name, timed in (("next question", shown), ("new material", shown_new_material)):
+        timed.sort()
+        if timed:
+            figure(name + ", on screen", "%.0f" % timed[len(timed) // 2][0], "ms")
+            figure(name + ", on screen slowest", "%.0f" % timed[-1][0], "ms")
+            print("slowest moves, %s (ms to the question on screen): " % name
+                  + ", ".join("%.0f to %d" % move for move in reversed(timed[-8:])), file=sys.stderr, flush=True)
     figure("PSS highest while paging", "%.1f" % highest, "MB")
 
     go_home(run)
@@ -313,7 +418,8 @@ def bench(run):
     run.step("home, %d s after the set" % HOME_WAIT)
     time.sleep(max(0.0, HOME_WAIT - SETTLE))
     report("home 60 s after the set", root)
-    open_set(run, "second set", root)
+    if SET_COUNT >= 2:
+        open_set(run, "second set", root)
     for number in range(3, SET_COUNT + 1):
         go_home(run)
         run.step("home, %d s before the %s set" % (REST, ordinal(number)))
@@ -336,11 +442,18 @@ def own_options():
     only, to try the bench out), --set large|heavy (the set, default large),
     --sets N (sets opened, at least 3, default 3), --rest S (seconds at home
     before each set after the second, default 30), --breakdown (each
-    process's largest mappings by PSS on stderr at every point)."""
-    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST
+    process's largest mappings by PSS on stderr at every point), --quick
+    (one set, 3 pages, no waits at home: only shows the bench still runs)."""
+    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST, SETTLE, SCREEN
+    at = sys.argv.index("--screen-file")
+    SCREEN = ScreenFile(sys.argv[at + 1])
+    del sys.argv[at:at + 2]
     if "--breakdown" in sys.argv:
         sys.argv.remove("--breakdown")
         BREAKDOWN = True
+    if "--quick" in sys.argv:
+        sys.argv.remove("--quick")
+        HOME_WAIT, LAST_QUESTION, SET_COUNT, SETTLE = 0.0, 4, 1, 1.0
     for name in ("--home-wait", "--questions", "--set", "--sets", "--rest"):
         if name in sys.argv:
             at = sys.argv.index(name)

@@ -8,11 +8,14 @@
 //   anchor RSS: <MB> MB        a bare window with as many web views of small
 //                              HTML as the screen mounts, same process model
 //   anchor pages loaded: <ms> ms  its cold start, for comparing machines
-// Run under xvfb-run; "--anchor N" is the anchor's own child run.
+// Run under xvfb-run; "--anchor N" is the anchor's own child run; --quick
+// moves 3 questions and pages through 10. A stem that never shows makes the
+// exit status 1.
 
 #include "../EventLoopWait.h"
 #include "../ProcessTreeMemory.h"
 #include "../QuickItemSearch.h"
+#include "../QuickRun.h"
 #include "QuestionBenchScreen.h"
 #include "AppModelSingleton.h"
 #include "ContentEngineSetup.h"
@@ -141,6 +144,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--anchor")
         return runAnchor(QByteArray(argv[2]).toInt());
+    const bool quick = BenchRun::quick(argc, argv);
+    const int movesTimed = quick ? 3 : 20;
+    const int lastPaged = quick ? 10 : 149;
 
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
@@ -169,6 +175,7 @@ int main(int argc, char *argv[])
     questionModel.questionList = set;
 
     QElapsedTimer timer;
+    qint64 cold = -1;
     // The first set of a run also starts the web engine's processes; that
     // cost is printed on its own line, then the set is opened again warm.
     {
@@ -179,7 +186,7 @@ int main(int argc, char *argv[])
         model.setQuestions(one.questionList);
         model.setCurrentQuestionIndex(0);
         model.setScreen(AppScreen::questions);
-        const qint64 cold = BenchScreen::untilPainted(window, [&] { return stemShown(view, model); }, timer);
+        cold = BenchScreen::untilPainted(window, [&] { return stemShown(view, model); }, timer);
         std::printf("first stem with a cold engine: %lld ms\n", static_cast<long long>(cold));
         std::fflush(stdout);
         model.setQuestions({});
@@ -214,7 +221,7 @@ int main(int argc, char *argv[])
     settle(3000);
 
     QList<qint64> moves;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < movesTimed; ++i) {
         timer.restart();
         model.moveQuestion(1);
         moves << BenchScreen::untilPainted(window, [&] { return stemShown(view, model); }, timer);
@@ -228,11 +235,11 @@ int main(int argc, char *argv[])
     std::printf("RSS: %.1f MB\n", settled);
     std::fflush(stdout);
 
-    for (int i = int(model.currentQuestionIndex()); i < 149; ++i) {
+    for (int i = int(model.currentQuestionIndex()); i < lastPaged; ++i) {
         model.moveQuestion(1);
         settle(60);
     }
-    for (int i = 149; i > 0; --i) {
+    for (int i = lastPaged; i > 0; --i) {
         model.moveQuestion(-1);
         settle(60);
     }
@@ -247,6 +254,7 @@ int main(int argc, char *argv[])
             ++mounted;
     }
     QProcess anchor;
+    anchor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     anchor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--anchor"), QString::number(std::max(mounted, 5))});
     anchor.waitForFinished(120000);
     std::printf("mounted web views: %d\n", mounted);
@@ -255,5 +263,8 @@ int main(int argc, char *argv[])
     std::printf("anchor pages loaded: %s ms\n", anchorFigures.value(1).constData());
     object.reset();
     UserDefaults::setStandard(nullptr);
-    return 0;
+    const bool allShown = cold >= 0 && firstStem >= 0 && moves.first() >= 0;
+    if (!allShown)
+        std::fprintf(stderr, "a stem did not show\n");
+    return allShown && anchorFigures.size() == 2 ? 0 : 1;
 }

@@ -36,11 +36,13 @@
 // showing), which otherwise runs first (its time on stderr); --breakdown prints
 // each process's largest mappings by PSS on stderr after opening and after
 // paging, with the allocator's figures of the program and what a trim of
-// its free memory would give back.
+// its free memory would give back; --quick pages through 3 questions. A
+// stem that never shows or a warm-up that never loads makes the exit status 1.
 
 #include "../EventLoopWait.h"
 #include "../ProcessTreeMemory.h"
 #include "../QuickItemSearch.h"
+#include "../QuickRun.h"
 #include "QuestionBenchScreen.h"
 #include "AppModelSingleton.h"
 #include "ContentEngineSetup.h"
@@ -214,6 +216,7 @@ int main(int argc, char *argv[])
     const bool cold = args.contains(QStringLiteral("--cold"));
     const qsizetype passesAt = args.indexOf(QStringLiteral("--passes"));
     const int passes = passesAt >= 0 ? std::max(1, args.value(passesAt + 1).toInt()) : 1;
+    const bool quick = BenchRun::quick(argc, argv);
     const qsizetype portAt = args.indexOf(QStringLiteral("--port"));
     const QString port = portAt >= 0 ? args.value(portAt + 1) : QStringLiteral("18530");
 
@@ -248,13 +251,15 @@ int main(int argc, char *argv[])
     BenchWait::run(500);
 
     QElapsedTimer timer;
-    // The program's warm-up, as on the home screen before the user opens a
-    // set: the content engine and its page process are up when the set comes,
-    // and the warm-up lets go once the question screen shows (as there).
+    // The program's warm-up, as on the home screen when the user's pointer
+    // comes onto a practice row: the content engine and its page process are
+    // up when the set comes, and the warm-up lets go once the question screen
+    // shows (as there).
     std::unique_ptr<QQuickItem> warmup;
     if (!cold) {
         QQmlComponent starter(&engine);
-        starter.setData("import QtQuick\nimport Vuzo\nContentWarmup { delay: 0 }",
+        starter.setData("import QtQuick\nimport Vuzo\n"
+                        "ContentWarmup { function showIntent() { ContentWarmupPolicy.intentShown() } }",
                         QUrl(QStringLiteral("qrc:/bench/Warmup.qml")));
         warmup.reset(qobject_cast<QQuickItem *>(starter.create()));
         if (!warmup) {
@@ -264,8 +269,11 @@ int main(int argc, char *argv[])
         warmup->setParentItem(window->contentItem());
         timer.start();
         warmup->setProperty("wanted", true);
-        if (!BenchWait::until([&] { return warmup->property("warm").toBool(); }, 20000))
+        QMetaObject::invokeMethod(warmup.get(), "showIntent");
+        if (!BenchWait::until([&] { return warmup->property("warm").toBool(); }, 20000)) {
             std::fprintf(stderr, "the warm-up did not finish\n");
+            return 1;
+        }
         std::fprintf(stderr, "-- warm-up done in %lld ms\n", static_cast<long long>(timer.elapsed()));
         BenchWait::run(1000);
         warmup->setProperty("wanted", false);
@@ -307,12 +315,14 @@ int main(int argc, char *argv[])
         service.waitForFinished(5000);
         return code;
     };
-    if (openingOnly)
+    if (firstStem < 0)
+        std::fprintf(stderr, "the first stem did not show\n");
+    if (openingOnly || firstStem < 0)
         return finish(firstStem < 0 ? 1 : 0);
     double highest = opened.tree.pss;
     double lowest = opened.tree.pss;
     int lost = 0;
-    const int last = int(model.questions().size()) - 1;
+    const int last = quick ? 3 : int(model.questions().size()) - 1;
     for (int pass = 1; pass <= passes; ++pass) {
         for (int i = 1; i <= last; ++i) {
             timer.restart();

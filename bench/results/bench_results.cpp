@@ -1,11 +1,14 @@
 // The practice history at 2,000 records over 200 pages of 10: the time the
 // tab's list model takes to take in each new page, and how many rows the
 // history screen builds for them (at the top and scrolled to the end).
+// --quick takes 5 pages. A screen that does not load, or pages that do not
+// all arrive, make the exit status 1.
 
 #include "AppModelSingleton.h"
 #include "FakeService.h"
 #include "ModelTestEnvironment.h"
 #include "TaskTestSupport.h"
+#include "../QuickRun.h"
 
 #include "app/PracticeHistoryListModel.h"
 
@@ -27,7 +30,6 @@ Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
 namespace {
 
-constexpr int pages = 200;
 constexpr int pageSize = 10;
 
 QJsonObject logRow(int i)
@@ -67,7 +69,7 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-void appendFigures()
+void appendFigures(int pages)
 {
     PracticeHistoryListModel model([](const PracticeHistoryRecord &record) { return record.examStatus == 2; });
     QList<PracticeHistoryRecord> records;
@@ -86,7 +88,8 @@ void appendFigures()
     std::printf("history page append, 95th percentile: %.3f ms\n", sorted.at(sorted.size() * 95 / 100));
     std::printf("history page append, slowest: %.3f ms (page %lld)\n", sorted.last(),
                 qlonglong(times.indexOf(sorted.last()) + 1));
-    std::printf("history page append, last (1990 rows before): %.3f ms\n", times.last());
+    std::printf("history page append, last (%lld rows before): %.3f ms\n", qlonglong(records.size() - pageSize),
+                times.last());
 
     // A list that is not a plain append (a refreshed page, a deletion) is
     // compared with the shown one; this is its cost at the full size.
@@ -99,7 +102,7 @@ void appendFigures()
                 double(timer.nsecsElapsed()) / 1e6);
 }
 
-void screenFigures()
+bool screenFigures(int pages)
 {
     ModelTestEnvironment env;
     env.storeToken();
@@ -126,7 +129,7 @@ void screenFigures()
     view.setSource(QUrl(QStringLiteral("qrc:/Vuzo/HistoryView.qml")));
     if (view.status() != QQuickView::Ready) {
         qWarning() << view.errors();
-        return;
+        return false;
     }
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
@@ -143,7 +146,7 @@ void screenFigures()
     }
     const auto loaded = store.page(PracticeHistoryTab::practice).records.size();
     std::printf("history records loaded: %lld\n", qlonglong(loaded));
-    std::printf("history 200 pages over loopback: %lld ms\n", qlonglong(loading.elapsed()));
+    std::printf("history %d pages over loopback: %lld ms\n", pages, qlonglong(loading.elapsed()));
     QTest::qWait(100);
     std::printf("history rows built at the top: %d\n", countRows(view.rootObject()));
 
@@ -156,10 +159,12 @@ void screenFigures()
             list->setProperty("contentY", y);
             QCoreApplication::processEvents();
         }
-        std::printf("history scroll through 2000 rows in 350-px steps: %lld ms\n", qlonglong(scrolling.elapsed()));
+        std::printf("history scroll through %lld rows in 350-px steps: %lld ms\n", qlonglong(loaded),
+                    qlonglong(scrolling.elapsed()));
         QTest::qWait(100);
         std::printf("history rows built at the end: %d\n", countRows(view.rootObject()));
     }
+    return list && loaded == pages * pageSize;
 }
 
 } // namespace
@@ -167,7 +172,7 @@ void screenFigures()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    appendFigures();
-    screenFigures();
-    return 0;
+    const int pages = BenchRun::quick(argc, argv) ? 5 : 200;
+    appendFigures(pages);
+    return screenFigures(pages) ? 0 : 1;
 }

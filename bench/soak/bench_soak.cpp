@@ -18,8 +18,9 @@
 // is over the rule. The fake service is a child process of the benchmark; its
 // subtree is left out of the memory figures. Run under xvfb-run (it needs an
 // X server, as the program does). Options: --port N (the fake service's port,
-// default 18520), --sets N (default 100), --trace (per set on stderr: memory,
-// time, and the scene's item and web view counts between rounds).
+// default 18520), --sets N (default 100), --quick (one set), --trace (per set
+// on stderr: memory, time, and the scene's item and web view counts between
+// rounds).
 
 #include "../EventLoopWait.h"
 #include "../ProcessTreeMemory.h"
@@ -333,6 +334,8 @@ int main(int argc, char *argv[])
             port = quint16(QByteArray(argv[++i]).toUInt());
         else if (arg == "--sets" && i + 1 < argc)
             sets = std::max(1, QByteArray(argv[++i]).toInt());
+        else if (arg == "--quick")
+            sets = 1;
         else if (arg == "--trace")
             trace = true;
     }

@@ -1,7 +1,9 @@
 // Figures of the window shell on an X server (started with xvfb-run when
 // there is none): cold start to the panel's first frame, also in a Wayland
 // session whose desktop portal never answers, and the CPU the idle program
-// uses with auto-hide polling the pointer.
+// uses with auto-hide polling the pointer. --quick launches once and idles
+// for 1 s. What the launched copies say on stderr shows in the benchmark's.
+#include "../QuickRun.h"
 #include "shell/AppDelegate.h"
 #include "shell/ProgramStart.h"
 #include "windowing/HoverVisibilityController.h"
@@ -42,9 +44,10 @@ double cpuSeconds()
 
 // The launch of the program as main() does it (in a settings folder of the
 // bench's own); prints "frame" at the panel's first frame, or the idle CPU
-// share after 10 s with auto-hide on.
+// share over 10 s (1 s when quick) with auto-hide on.
 int child(int argc, char *argv[], bool idle, bool autoHide)
 {
+    const int idleSeconds = BenchRun::quick(argc, argv) ? 1 : 10;
     ProgramStart::beforeApplication();
     QApplication application(argc, argv);
     ProgramStart::afterApplication();
@@ -65,13 +68,13 @@ int child(int argc, char *argv[], bool idle, bool autoHide)
         return QApplication::exec();
     }
 
-    // Settle first, then measure 10 s of idling with the poll running.
+    // Settle first, then measure the idling with the poll running.
     double start = 0;
     QTimer::singleShot(1000, &application, [&] {
         start = cpuSeconds();
-        QTimer::singleShot(10000, &application, [&] {
+        QTimer::singleShot(idleSeconds * 1000, &application, [&] {
             const double used = cpuSeconds() - start;
-            std::printf("idle-cpu %.3f polling %d\n", used / 10.0 * 100.0,
+            std::printf("idle-cpu %.3f polling %d\n", used / idleSeconds * 100.0,
                         int(delegate.hoverController()->isPolling()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
@@ -117,6 +120,7 @@ std::optional<QList<qint64>> launchTimes(const QString &self, const QString &mod
     QList<qint64> times;
     for (int i = 0; i < runs; ++i) {
         QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
@@ -164,13 +168,13 @@ std::optional<QList<qint64>> silentPortalLaunchTimes(const QString &self, const 
     return times;
 }
 
-int parent(const QString &self)
+int parent(const QString &self, bool quick)
 {
     QTemporaryDir settings;
     if (!settings.isValid())
         return 1;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    constexpr int runs = 7;
+    const int runs = quick ? 1 : 7;
     QByteArray content;
     // Interleaved would be fairer still; one after the other in the same run
     // is what the figures below compare.
@@ -203,7 +207,11 @@ int parent(const QString &self)
 
     for (const bool autoHide : {false, true}) {
         QProcess idle;
-        idle.start(self, {autoHide ? QStringLiteral("--idle-auto-hide") : QStringLiteral("--idle")});
+        idle.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{autoHide ? QStringLiteral("--idle-auto-hide") : QStringLiteral("--idle")};
+        if (quick)
+            arguments << QStringLiteral("--quick");
+        idle.start(self, arguments);
         if (!idle.waitForFinished(40000)) {
             std::fprintf(stderr, "idle run did not finish\n");
             return 1;
@@ -213,8 +221,8 @@ int parent(const QString &self)
             std::fprintf(stderr, "idle run gave no figure\n");
             return 1;
         }
-        std::printf("idle CPU over 10 s, auto-hide %s: %s %% of one core%s\n", autoHide ? "on (25-ms poll)" : "off",
-                    words.at(1).constData(), autoHide ? " (target < 1 %)" : "");
+        std::printf("idle CPU over %d s, auto-hide %s: %s %% of one core%s\n", quick ? 1 : 10,
+                    autoHide ? "on (25-ms poll)" : "off", words.at(1).constData(), autoHide ? " (target < 1 %)" : "");
     }
     return 0;
 }
@@ -239,10 +247,10 @@ int main(int argc, char *argv[])
         // No X server: run the whole measurement inside a fresh one.
         const QByteArray xvfb = "xvfb-run";
         execlp(xvfb.constData(), xvfb.constData(), "-a", "-s", "-screen 0 1440x900x24 -nolisten tcp", argv[0],
-               static_cast<char *>(nullptr));
+               BenchRun::quick(argc, argv) ? "--quick" : static_cast<char *>(nullptr), static_cast<char *>(nullptr));
         std::perror("xvfb-run");
         return 1;
     }
     QCoreApplication application(argc, argv);
-    return parent(QCoreApplication::applicationFilePath());
+    return parent(QCoreApplication::applicationFilePath(), BenchRun::quick(argc, argv));
 }

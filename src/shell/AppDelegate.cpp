@@ -275,6 +275,10 @@ void AppDelegate::finishShowingMainWindow()
         m_panel->setIgnoresMouseEvents(false);
         m_panel->activateAndOrderFront();
     }
+    // Shown at the user's word, wherever the pointer is: auto-hide must not
+    // take it away again before the user has even reached it.
+    if (m_hoverController)
+        m_hoverController->panelShownByUser();
     updateMainWindowMenuItem();
 }
 

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -28,22 +29,50 @@ SingleInstance::SingleInstance(const QString &settingsFilePath, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    m_server.close();
+    release();
 }
 
-SingleInstance::Outcome SingleInstance::claim()
+SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience)
 {
     QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // A lock left by a copy that died is taken over (QLockFile checks the
     // process); a live holder is never considered stale by age.
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        listen();
-        return Outcome::primary;
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        if (m_lock->tryLock(0)) {
+            listen();
+            return Outcome::primary;
+        }
+        // The holder may be starting (not listening yet), busy, or quitting
+        // (its lock about to go): asked again, or its lock taken once free.
+        if (askRunningCopy()) {
+            m_lock.reset();
+            return Outcome::handedOver;
+        }
+        if (deadline.hasExpired()) {
+            m_lock.reset();
+            return Outcome::failed;
+        }
+        QThread::msleep(100);
     }
-    m_lock.reset();
-    return askRunningCopy() ? Outcome::handedOver : Outcome::failed;
+}
+
+void SingleInstance::release()
+{
+    if (m_server.isListening()) {
+        // A launch that asked and waits for an answer learns at once that
+        // none will come.
+        const auto waiting = m_server.findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly);
+        for (QLocalSocket *socket : waiting)
+            socket->abort();
+        m_server.close();
+    }
+    if (m_lock) {
+        m_lock->unlock();
+        m_lock.reset();
+    }
 }
 
 void SingleInstance::listen()
@@ -77,20 +106,17 @@ void SingleInstance::listen()
 
 bool SingleInstance::askRunningCopy() const
 {
-    // The running copy may be starting up and not listen yet.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(m_serverName);
-        if (socket.waitForConnected(200)) {
-            socket.write(showRequest);
-            if (socket.waitForBytesWritten(1000)) {
-                while (!socket.canReadLine() && socket.waitForReadyRead(3000)) {
-                }
-                if (socket.readLine(64) == acknowledgement)
-                    return true;
-            }
-        }
-        QThread::msleep(100);
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(200))
+        return false;
+    socket.write(showRequest);
+    if (!socket.waitForBytesWritten(1000))
+        return false;
+    // A copy whose event loop runs answers at once; one that does not may
+    // be quitting, and its lock is looked at again rather than waited on here.
+    const QDeadlineTimer answer(1000);
+    while (!socket.canReadLine() && socket.waitForReadyRead(int(answer.remainingTime()))) {
     }
-    return false;
+    return socket.readLine(64) == acknowledgement;
 }

@@ -6,6 +6,7 @@
 #include "windowing/ShutdownSignals.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,18 @@ void preferX11()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// A launched copy ends without a panel only when another copy holds on and
+// does not answer: the user, who may have started it from a menu with no
+// terminal to read, is told so in a dialog.
+void tellRunningCopyDoesNotAnswer()
+{
+    const QString message = QStringLiteral("澜舟题阁已在运行，但没有响应。请稍后再打开，或先结束正在运行的澜舟题阁。");
+    std::fputs((message + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("澜舟题阁"), message);
+    box.addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
+    box.exec();
 }
 
 // The two process-wide objects of the run.
@@ -47,7 +60,7 @@ int main(int argc, char *argv[])
     case SingleInstance::Outcome::handedOver:
         return 0;
     case SingleInstance::Outcome::failed:
-        std::fputs("vuzo is already running but does not answer; not starting a second copy\n", stderr);
+        tellRunningCopyDoesNotAnswer();
         return 1;
     }
 
@@ -58,8 +71,12 @@ int main(int argc, char *argv[])
                      &AppDelegate::showMainWindow);
     // The desktop's quit request, the quit entry and a termination signal all
     // end the event loop; the orderly shutdown runs once, before it returns.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, sharedDelegate.get(),
-                     &AppDelegate::applicationWillTerminate);
+    // Once the settings are saved and the hot key let go, the lock and the
+    // socket go too, before the slow tear-down: a launch meanwhile takes over.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, sharedDelegate.get(), [&instance] {
+        sharedDelegate->applicationWillTerminate();
+        instance.release();
+    });
     ShutdownSignals terminationSignals;
     QObject::connect(&terminationSignals, &ShutdownSignals::terminationRequested, &application, &QCoreApplication::quit);
 

@@ -15,24 +15,14 @@ Item {
     width: 36
     height: 36
 
+    // Nothing eases: hover, status and the current circle show at once.
     AnswerStatusCircleStyle {
         id: style
         status: circle.status
         isCurrent: circle.isCurrent
         transparent: circle.transparent
-        hovering: false
+        hovering: circle.hovering
     }
-    // Only the hover eases (0.14 s): the ring goes from its resting to its
-    // hovered colour; a change of status or of the current circle shows at once.
-    AnswerStatusCircleStyle {
-        id: hoveredStyle
-        status: circle.status
-        isCurrent: circle.isCurrent
-        transparent: circle.transparent
-        hovering: true
-    }
-    property real hoverMix: hovering ? 1 : 0
-    Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
 
     Rectangle {
         anchors.fill: parent
@@ -67,12 +57,13 @@ Item {
     }
 
     Rectangle {
+        objectName: "answerRing"
         anchors.fill: parent
         radius: width / 2
         antialiasing: true
         color: "transparent"
         border.width: style.outlineWidth
-        border.color: Theme.mix(style.outlineColor, hoveredStyle.outlineColor, circle.hoverMix)
+        border.color: style.outlineColor
     }
 
     MouseArea {

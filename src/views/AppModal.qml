@@ -7,9 +7,12 @@ import Qt5Compat.GraphicalEffects
 // every click and reports a single click of the primary button as
 // dismissed(), whether or not it dims; the card sits at `alignment` within
 // the insets and consumes clicks inside its rounded shape that hit none of
-// its controls, and the window's keys are for the focused item alone. In the
-// transparent look the content under the card is cut out: the content item
-// enables its layer with `cutoutActive` and the effect made by `cutoutEffect`.
+// its controls, and the window's keys are for the focused item alone. A card
+// that does not hold the window (`holdsWindow` false: the zoom badge) has no
+// backdrop and leaves the keys alone: outside its own shape the window works
+// as without it. In the transparent look the content under the card is cut
+// out: the content item enables its layer with `cutoutActive` and the effect
+// made by `cutoutEffect`.
 Item {
     id: modal
     anchors.fill: parent
@@ -23,10 +26,11 @@ Item {
     property real bottomInset: 0
     property real rightInset: 0
     property bool dimsBackground: true
+    property bool holdsWindow: true
     property Component card
     signal dismissed()
 
-    readonly property Item cardItem: loader.item
+    readonly property Item cardItem: loader.item as Item
     // The card's measured size; zero while not presented, so a new
     // presentation never shows a hole of a stale size.
     readonly property size modalSize: isPresented && loader.item ? Qt.size(loader.width, loader.height) : Qt.size(0, 0)
@@ -55,14 +59,15 @@ Item {
     // While presented, the window's keys are the card's: the screen behind
     // answers and pages nothing; the zoom keys still work.
     ModalKeyGuard {
-        active: modal.isPresented
+        active: modal.isPresented && modal.holdsWindow
     }
 
     MouseArea {
         id: backdrop
         objectName: "modalBackdrop"
         anchors.fill: parent
-        enabled: modal.isPresented
+        visible: modal.holdsWindow
+        enabled: modal.isPresented && modal.holdsWindow
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
         // Other buttons are taken too, so they never reach the content.

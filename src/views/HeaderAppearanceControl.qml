@@ -9,6 +9,7 @@ Item {
     id: control
     property real level: 1.0
     property bool transparent: false
+    property int fadeMs: 140
     property bool movable: true
     property QtObject panel
     signal levelMoved(real value)
@@ -58,6 +59,7 @@ Item {
             height: 24
             value: control.level
             transparent: control.transparent
+            fadeMs: control.fadeMs
             onMoved: (value) => control.levelMoved(value)
         }
         Item {

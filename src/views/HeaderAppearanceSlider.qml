@@ -8,6 +8,8 @@ Item {
     property real value: 1.0
     property bool transparent: false
     property real thumbDiameter: 12
+    // How long fill and thumb ease into new colours.
+    property int fadeMs: 140
     signal moved(real value)
 
     readonly property real travel: sliderState.travel(width, thumbDiameter)
@@ -43,7 +45,10 @@ Item {
         height: 3
         radius: 1.5
         color: sliderState.activeTrackColor
-        Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+        Behavior on color {
+            enabled: slider.fadeMs > 0
+            ColorAnimation { duration: slider.fadeMs; easing.type: Easing.OutCubic }
+        }
     }
     SoftShadow {
         x: thumb.x
@@ -69,8 +74,14 @@ Item {
         color: sliderState.thumbColor
         border.width: 1
         border.color: sliderState.thumbBorderColor
-        Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
-        Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+        Behavior on color {
+            enabled: slider.fadeMs > 0
+            ColorAnimation { duration: slider.fadeMs; easing.type: Easing.OutCubic }
+        }
+        Behavior on border.color {
+            enabled: slider.fadeMs > 0
+            ColorAnimation { duration: slider.fadeMs; easing.type: Easing.OutCubic }
+        }
     }
 
     // A plain click counts: every press and move sets the level.

@@ -4,10 +4,11 @@ import QtQuick.Controls
 
 // The three window buttons: close, minimize, maximize/restore, 14 pt each
 // and 22 pt apart. In the transparent look they fade and come back while
-// the pointer is over them.
+// the pointer is over them, easing over fadeMs.
 Item {
     id: controls
     property bool transparent: false
+    property int fadeMs: 140
     property bool maximized: false
     signal closeRequested()
     signal minimizeRequested()
@@ -35,7 +36,10 @@ Item {
         showsSymbol: controls.hovering
         pressed: press.pressed && press.containsMouse
         opacity: controls.buttonOpacity
-        Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            enabled: controls.fadeMs > 0
+            NumberAnimation { duration: controls.fadeMs; easing.type: Easing.OutCubic }
+        }
         Accessible.role: Accessible.Button
         Accessible.name: label
         Accessible.onPressAction: activated()

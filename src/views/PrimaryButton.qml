@@ -17,7 +17,13 @@ Item {
     readonly property bool pressed: mouse.pressed
     signal clicked()
 
-    readonly property color transparentColor: Theme.transparentPrimary(hovering || pressed, transparentParentOpacity, Theme.level)
+    // Only the hover eases (0.14 s); a press, a new ink or a new level shows
+    // at once.
+    property real hoverMix: hovering ? 1 : 0
+    Behavior on hoverMix { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
+    readonly property color transparentColor: Theme.mix(Theme.transparentPrimary(false, transparentParentOpacity, Theme.level),
+                                                        Theme.transparentPrimary(true, transparentParentOpacity, Theme.level),
+                                                        pressed ? 1 : hoverMix)
 
     implicitWidth: content.implicitWidth + 44
     implicitHeight: Math.max(42, content.implicitHeight)
@@ -42,11 +48,9 @@ Item {
         }
         border.width: button.transparent ? 1 : 0
         border.color: button.transparentColor
-        Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
     }
 
-    property color labelColor: transparent ? transparentColor : (filled ? "white" : Theme.appPrimary)
-    Behavior on labelColor { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+    readonly property color labelColor: transparent ? transparentColor : (filled ? "white" : Theme.appPrimary)
 
     Row {
         id: content

@@ -257,7 +257,9 @@ Item {
             }
         }
 
-        // 8. Zoom indicator card, top right, without dimming.
+        // 8. Zoom indicator card, top right, without dimming. Not modal: a
+        // click or key outside it does what it would without it; it goes by
+        // its own timer.
         AppModal {
             id: zoomModal
             objectName: "zoomModal"
@@ -270,7 +272,7 @@ Item {
             bottomInset: 12
             rightInset: 12
             dimsBackground: false
-            onDismissed: rootViewState.dismissZoomIndicator()
+            holdsWindow: false
             card: Component {
                 ZoomIndicator {
                     objectName: "zoomIndicator"

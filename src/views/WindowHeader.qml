@@ -20,6 +20,8 @@ Item {
     // The window's corner radius: the row's top corners follow the window shape.
     property real topCornerRadius: 0
     readonly property color color: headerState.backgroundColor
+    // How long a change eases: at once when a change of screen flips the look.
+    readonly property int fadeMs: headerState.fadeMs
 
     implicitHeight: 48
 
@@ -35,8 +37,8 @@ Item {
             color: headerState.backgroundColor
             // The user's flip of the look fades, a change of screen switches it.
             Behavior on color {
-                enabled: headerState.lookFadeMs > 0
-                ColorAnimation { duration: headerState.lookFadeMs; easing.type: Easing.OutCubic }
+                enabled: header.fadeMs > 0
+                ColorAnimation { duration: header.fadeMs; easing.type: Easing.OutCubic }
             }
         }
     }
@@ -60,8 +62,8 @@ Item {
         color: Theme.separatorColor
         opacity: headerState.dividerOpacity
         Behavior on opacity {
-            enabled: headerState.lookFadeMs > 0
-            NumberAnimation { duration: headerState.lookFadeMs; easing.type: Easing.OutCubic }
+            enabled: header.fadeMs > 0
+            NumberAnimation { duration: header.fadeMs; easing.type: Easing.OutCubic }
         }
     }
 
@@ -83,6 +85,7 @@ Item {
                 objectName: "windowControls"
                 anchors.fill: parent
                 transparent: headerState.transparent
+                fadeMs: header.fadeMs
                 maximized: AppModel.isWindowMaximized
                 onCloseRequested: header.closeRequested()
                 onMinimizeRequested: header.minimizeRequested()
@@ -101,6 +104,7 @@ Item {
             Layout.preferredHeight: 28
             level: AppModel.transparentAppearanceLevel
             transparent: headerState.transparent
+            fadeMs: header.fadeMs
             movable: header.movable
             panel: header.panel
             onLevelMoved: (value) => AppModel.transparentAppearanceLevel = value
@@ -145,34 +149,46 @@ Item {
             Accessible.description: headerState.transparencyToolTip
             Accessible.onPressAction: AppModel.studyTransparencyEnabled = !AppModel.studyTransparencyEnabled
 
+            // Icon and title are one label: they ease together.
+            property color labelColor: headerState.transparencyLabelColor
+            Behavior on labelColor {
+                enabled: header.fadeMs > 0
+                ColorAnimation { duration: header.fadeMs; easing.type: Easing.OutCubic }
+            }
+
             Rectangle {
                 id: toggleCapsule
+                objectName: "transparencyCapsule"
                 anchors.fill: parent
                 radius: height / 2
                 antialiasing: true
                 color: headerState.transparencyFillColor
                 border.width: 1
                 border.color: headerState.transparencyOutlineColor
-                Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+                Behavior on border.color {
+                    enabled: header.fadeMs > 0
+                    ColorAnimation { duration: header.fadeMs; easing.type: Easing.OutCubic }
+                }
             }
             Row {
                 id: toggleRow
                 anchors.centerIn: parent
                 spacing: Theme.spacingXS
                 SymbolIcon {
+                    objectName: "transparencyIcon"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14
                     height: 14
                     name: headerState.transparencyIcon
-                    color: headerState.transparencyLabelColor
+                    color: toggle.labelColor
                 }
                 Text {
+                    objectName: "transparencyTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: headerState.transparencyTitle
                     font.pixelSize: Theme.fontCaption
                     font.weight: Font.Medium
-                    color: headerState.transparencyLabelColor
-                    Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+                    color: toggle.labelColor
                 }
             }
             MouseArea {
@@ -253,10 +269,14 @@ Item {
                     font.pixelSize: Theme.fontCaption
                     font.weight: Font.Medium
                     color: headerState.autoHideLabelColor
-                    Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+                    Behavior on color {
+                        enabled: header.fadeMs > 0
+                        ColorAnimation { duration: header.fadeMs; easing.type: Easing.OutCubic }
+                    }
                 }
                 HeaderToggleSwitch {
                     anchors.verticalCenter: parent.verticalCenter
+                    fadeMs: header.fadeMs
                     on: autoHide.on
                     trackColor: headerState.autoHideTrackColor
                     borderColor: headerState.autoHideBorderColor

@@ -5,6 +5,8 @@
 #include "Theme.h"
 #include "models/Enums.h"
 
+#include <QTimer>
+
 namespace {
 
 bool isScreen(int screen, AppScreen value)
@@ -18,6 +20,7 @@ WindowHeaderState::WindowHeaderState(QObject *parent)
     : QObject(parent)
 {
     connect(&Theme::shared(), &Theme::changed, this, &WindowHeaderState::changed);
+    connect(this, &WindowHeaderState::changed, this, &WindowHeaderState::hoverChanged);
 }
 
 void WindowHeaderState::setScreen(int screen)
@@ -40,10 +43,16 @@ void WindowHeaderState::setStudyTransparencyEnabled(bool enabled)
 
 void WindowHeaderState::followLook()
 {
-    const int before = lookFadeMs();
-    m_lookFlip.follow(transparent(), m_screen);
-    if (lookFadeMs() != before)
-        Q_EMIT lookFadeChanged();
+    if (!m_lookFlip.follow(transparent(), m_screen) || m_lookFlip.fades() || m_switchingAtOnce)
+        return;
+    // The palette and the ink follow the same screen change later in this
+    // turn: they switch at once too.
+    m_switchingAtOnce = true;
+    Q_EMIT fadeChanged();
+    QTimer::singleShot(0, this, [this] {
+        m_switchingAtOnce = false;
+        Q_EMIT fadeChanged();
+    });
 }
 
 void WindowHeaderState::setHoverAutoHideEnabled(bool enabled)
@@ -59,7 +68,7 @@ void WindowHeaderState::setHoveringTransparencyControl(bool hovering)
     if (m_hoveringTransparencyControl == hovering)
         return;
     m_hoveringTransparencyControl = hovering;
-    Q_EMIT changed();
+    Q_EMIT hoverChanged();
 }
 
 void WindowHeaderState::setHoveringAutoHideControl(bool hovering)
@@ -67,7 +76,7 @@ void WindowHeaderState::setHoveringAutoHideControl(bool hovering)
     if (m_hoveringAutoHideControl == hovering)
         return;
     m_hoveringAutoHideControl = hovering;
-    Q_EMIT changed();
+    Q_EMIT hoverChanged();
 }
 
 bool WindowHeaderState::isTransparentLook(bool studyTransparencyEnabled, int screen)

@@ -10,6 +10,11 @@
 // What the window header shows and in which colours, worked out from the
 // model's screen and settings and the root view's two hover flags. The header
 // keeps no state of its own; every output follows its inputs and the look.
+//
+// A hover flag changes only the colours that hover tints (hoverChanged, also
+// sent with every other change): a control that hides takes its hover with
+// it, and had that announced `changed`, its own `visible` would be read again
+// while it is being set.
 class WindowHeaderState : public QObject
 {
     Q_OBJECT
@@ -19,8 +24,8 @@ class WindowHeaderState : public QObject
     Q_PROPERTY(int screen READ screen WRITE setScreen NOTIFY changed)
     Q_PROPERTY(bool studyTransparencyEnabled READ studyTransparencyEnabled WRITE setStudyTransparencyEnabled NOTIFY changed)
     Q_PROPERTY(bool hoverAutoHideEnabled READ hoverAutoHideEnabled WRITE setHoverAutoHideEnabled NOTIFY changed)
-    Q_PROPERTY(bool hoveringTransparencyControl READ hoveringTransparencyControl WRITE setHoveringTransparencyControl NOTIFY changed)
-    Q_PROPERTY(bool hoveringAutoHideControl READ hoveringAutoHideControl WRITE setHoveringAutoHideControl NOTIFY changed)
+    Q_PROPERTY(bool hoveringTransparencyControl READ hoveringTransparencyControl WRITE setHoveringTransparencyControl NOTIFY hoverChanged)
+    Q_PROPERTY(bool hoveringAutoHideControl READ hoveringAutoHideControl WRITE setHoveringAutoHideControl NOTIFY hoverChanged)
 
     // Which elements appear.
     Q_PROPERTY(bool transparent READ transparent NOTIFY changed)
@@ -29,12 +34,14 @@ class WindowHeaderState : public QObject
     Q_PROPERTY(bool showsTransparencyControls READ showsTransparencyControls NOTIFY changed)
     Q_PROPERTY(bool showsInkButton READ showsInkButton NOTIFY changed)
 
-    // Row. Its background and divider follow a flip of the look over
-    // lookFadeMs: the header's own 0.14 s for a flip of the setting, at once
-    // (0) for one that a change of screen made. Announced before the look itself.
+    // How long the header's colours and opacities ease into a change: its
+    // own 0.14 s (hover, the setting's flip of the look), except in the turn
+    // of the event loop in which a change of screen flips the look: that
+    // switches at once (0), palette and all. Announced before the look itself.
+    Q_PROPERTY(int fadeMs READ fadeMs NOTIFY fadeChanged)
+    // Row.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY changed)
     Q_PROPERTY(double dividerOpacity READ dividerOpacity NOTIFY changed)
-    Q_PROPERTY(int lookFadeMs READ lookFadeMs NOTIFY lookFadeChanged)
     Q_PROPERTY(QString maskedMobile READ maskedMobile NOTIFY changed)
     Q_PROPERTY(QColor maskedMobileColor READ maskedMobileColor NOTIFY changed)
 
@@ -42,19 +49,19 @@ class WindowHeaderState : public QObject
     Q_PROPERTY(QString transparencyTitle READ transparencyTitle NOTIFY changed)
     Q_PROPERTY(QString transparencyIcon READ transparencyIcon NOTIFY changed)
     Q_PROPERTY(QString transparencyToolTip READ transparencyToolTip NOTIFY changed)
-    Q_PROPERTY(QColor transparencyLabelColor READ transparencyLabelColor NOTIFY changed)
+    Q_PROPERTY(QColor transparencyLabelColor READ transparencyLabelColor NOTIFY hoverChanged)
     Q_PROPERTY(QColor transparencyFillColor READ transparencyFillColor NOTIFY changed)
-    Q_PROPERTY(QColor transparencyOutlineColor READ transparencyOutlineColor NOTIFY changed)
+    Q_PROPERTY(QColor transparencyOutlineColor READ transparencyOutlineColor NOTIFY hoverChanged)
 
     // Ink-colour button.
     Q_PROPERTY(QColor inkButtonColor READ inkButtonColor NOTIFY changed)
 
     // Auto-hide switch.
     Q_PROPERTY(QString autoHideToolTip READ autoHideToolTip NOTIFY changed)
-    Q_PROPERTY(QColor autoHideLabelColor READ autoHideLabelColor NOTIFY changed)
-    Q_PROPERTY(QColor autoHideKnobColor READ autoHideKnobColor NOTIFY changed)
-    Q_PROPERTY(QColor autoHideTrackColor READ autoHideTrackColor NOTIFY changed)
-    Q_PROPERTY(QColor autoHideBorderColor READ autoHideBorderColor NOTIFY changed)
+    Q_PROPERTY(QColor autoHideLabelColor READ autoHideLabelColor NOTIFY hoverChanged)
+    Q_PROPERTY(QColor autoHideKnobColor READ autoHideKnobColor NOTIFY hoverChanged)
+    Q_PROPERTY(QColor autoHideTrackColor READ autoHideTrackColor NOTIFY hoverChanged)
+    Q_PROPERTY(QColor autoHideBorderColor READ autoHideBorderColor NOTIFY hoverChanged)
 
 public:
     // How long the header eases into a new look, as into a hover.
@@ -85,7 +92,7 @@ public:
 
     [[nodiscard]] QColor backgroundColor() const;
     [[nodiscard]] double dividerOpacity() const;
-    [[nodiscard]] int lookFadeMs() const { return m_lookFlip.fades() ? fadeMilliseconds : 0; }
+    [[nodiscard]] int fadeMs() const { return m_switchingAtOnce ? 0 : fadeMilliseconds; }
     [[nodiscard]] QString maskedMobile() const;
     [[nodiscard]] QColor maskedMobileColor() const;
 
@@ -105,8 +112,9 @@ public:
     [[nodiscard]] QColor autoHideBorderColor() const;
 
 Q_SIGNALS:
-    void lookFadeChanged();
+    void fadeChanged();
     void changed();
+    void hoverChanged();
 
 private:
     [[nodiscard]] double transparencyOpacity() const;
@@ -119,4 +127,5 @@ private:
     bool m_hoveringTransparencyControl = false;
     bool m_hoveringAutoHideControl = false;
     LookFlip m_lookFlip;
+    bool m_switchingAtOnce = false;
 };

@@ -96,13 +96,20 @@ void HoverVisibilityController::tick()
         return;
     if (m_state == HoverWindowState::suspended)
         m_state = restingState();
+    // While the desktop still maps the panel (it comes back, or opens), the
+    // countdown waits: a panel taken away half-mapped can come back at the
+    // place the window manager gave it meanwhile, or unknown to XWayland.
+    if (m_state == HoverWindowState::visible && m_panel->isBeingMapped()) {
+        m_hideCandidateSince.reset();
+        return;
+    }
 
     const PointerSource::Reading reading = m_env.pointer ? m_env.pointer->read() : PointerSource::Reading{};
     if (reading.elsewhere) {
         // Over another program's window that the display does not show us
         // (XWayland): certainly not over the panel. Its return is seen through
         // the watch, or as soon as it crosses one of the program's windows.
-        if (m_state == HoverWindowState::visible)
+        if (m_state == HoverWindowState::visible && !m_heldForPointer)
             countDownToHide();
         return;
     }
@@ -127,6 +134,12 @@ void HoverVisibilityController::tick()
             showWithoutActivation();
         break;
     case HoverWindowState::visible: {
+        if (m_heldForPointer) {
+            if (WindowMath::halfOpenContains(showRegion(), p))
+                m_heldForPointer = false;
+            m_hideCandidateSince.reset();
+            break;
+        }
         if (WindowMath::halfOpenContains(exitRegion(), p)) {
             m_hideCandidateSince.reset();
             break;
@@ -171,6 +184,7 @@ void HoverVisibilityController::hide()
     if (m_state == HoverWindowState::hidden || m_state == HoverWindowState::hiding)
         return;
     m_geometry->refreshWindowRegion();
+    m_heldForPointer = false;
     m_state = HoverWindowState::hiding;
     m_panel->setIgnoresMouseEvents(true);
     m_panel->orderOut();
@@ -191,6 +205,19 @@ void HoverVisibilityController::showWithoutActivation()
     m_panel->orderFrontWithoutActivation();
     m_hideCandidateSince.reset();
     m_state = HoverWindowState::visible;
+}
+
+void HoverVisibilityController::panelShownByUser()
+{
+    if (!m_isEnabled || m_isManuallyHidden || !m_panel->isVisible())
+        return;
+    m_hideCandidateSince.reset();
+    m_heldForPointer = true;
+    // A panel auto-hide had taken away is on screen again: no longer waiting
+    // for the pointer to come back to its place.
+    if (m_state == HoverWindowState::hidden)
+        m_state = m_activeSuspensionReasons.isEmpty() ? HoverWindowState::visible : HoverWindowState::suspended;
+    updateReturnWatch();
 }
 
 void HoverVisibilityController::beginInteraction(SuspensionReason reason)
@@ -216,6 +243,7 @@ void HoverVisibilityController::setEnabled(bool enabled)
         return;
     m_isEnabled = enabled;
     m_hideCandidateSince.reset();
+    m_heldForPointer = false;
     if (enabled) {
         m_geometry->refreshWindowRegion();
         m_state = restingState();
@@ -248,6 +276,7 @@ void HoverVisibilityController::setManuallyHidden(bool hidden)
         return;
     m_isManuallyHidden = hidden;
     m_hideCandidateSince.reset();
+    m_heldForPointer = false;
     if (hidden) {
         stopTimer();
         m_activeSuspensionReasons.clear();

@@ -51,12 +51,17 @@ public:
     void stopTimer();
     void hide();
     void showWithoutActivation();
+    // The user put the panel on screen (hot key, status menu, a second
+    // launch) while auto-hide is on: it stays until the pointer has been over
+    // it, wherever the pointer was when the user asked.
+    void panelShownByUser();
 
     [[nodiscard]] HoverWindowState state() const { return m_state; }
     [[nodiscard]] bool isEnabled() const { return m_isEnabled; }
     [[nodiscard]] bool isManuallyHidden() const { return m_isManuallyHidden; }
     [[nodiscard]] bool isPolling() const;
     [[nodiscard]] bool isWatchingForReturn() const { return m_watchedRegion.has_value(); }
+    [[nodiscard]] bool isHeldForPointer() const { return m_heldForPointer; }
     [[nodiscard]] const QSet<SuspensionReason> &activeSuspensionReasons() const { return m_activeSuspensionReasons; }
     [[nodiscard]] std::optional<qint64> hideCandidateSince() const { return m_hideCandidateSince; }
     [[nodiscard]] const WindowGeometryManager &geometry() const { return *m_geometry; }
@@ -81,5 +86,6 @@ private:
     QSet<SuspensionReason> m_activeSuspensionReasons;
     bool m_isEnabled = false;
     bool m_isManuallyHidden = false;
+    bool m_heldForPointer = false;
     std::optional<QRectF> m_watchedRegion;
 };

@@ -57,6 +57,9 @@ PanelWindow::PanelWindow(const QRectF &frame, const HoverSettings &settings)
     setFormat(surfaceFormat);
     setColor(Qt::transparent);
     setFrame(frame);
+    // The first showing maps a new window too: where the window manager puts
+    // it meanwhile (or where Qt first believes it is) is not the panel's place.
+    m_returnPlace = geometry().topLeft();
 
     m_scaledContent = new ScaledContentItem(contentItem());
     m_grips = new WindowResizeItem(contentItem());
@@ -208,6 +211,9 @@ void PanelWindow::resizeEvent(QResizeEvent *event)
 void PanelWindow::showEvent(QShowEvent *event)
 {
     QQuickWindow::showEvent(event);
+    // Until it is on screen, what the window manager does to the new window
+    // is its placement, not the user's doing.
+    m_mapping = true;
     // On every workspace, like the status item; the window manager forgets
     // this whenever the panel is withdrawn, so it is asked on every show:
     // once before the map, and once after it, because the map itself names
@@ -233,8 +239,10 @@ void PanelWindow::exposeEvent(QExposeEvent *event)
     QQuickWindow::exposeEvent(event);
     // Mapped: a window manager that placed it elsewhere at the map is seen
     // at once, one that does so later by the checks that follow.
-    if (isExposed())
+    if (isExposed()) {
+        m_mapping = false;
         holdReturnPlace();
+    }
 }
 
 void PanelWindow::holdReturnPlace()
@@ -272,19 +280,38 @@ void PanelWindow::endReturn()
     }
 }
 
-void PanelWindow::sizeChanged(const QSize &size)
+bool PanelWindow::isUsersResize(const QSize &size)
 {
     // Our own frames (zoom, maximize, grips, fitting) come back as configures.
     if (const qsizetype ours = m_requestedSizes.indexOf(size); ours >= 0) {
         m_requestedSizes.remove(0, ours + 1);
+        return false;
+    }
+    // Once the user's resize runs, every size it brings is the user's.
+    if (m_windowManagerResize)
+        return true;
+    // A size of its own in answer to ours: the window manager kept the panel
+    // within what it allows.
+    if (!m_requestedSizes.isEmpty()) {
+        m_requestedSizes.clear();
+        return false;
+    }
+    // The same size again (Qt tells a new native window its size once more),
+    // or the window manager's size for a window it maps: no act of the user's.
+    if (size == m_settledGeometry.size() || m_mapping)
+        return false;
+    return m_controller && QQuickWindow::isVisible() && !m_controller->isResizingItself();
+}
+
+void PanelWindow::sizeChanged(const QSize &size)
+{
+    // Only the user's resize is a live resize, the one kind that changes the
+    // stored size; a fitted or re-mapped frame is a view of it, not a new one.
+    if (!isUsersResize(size)) {
         m_settledGeometry = geometry();
         return;
     }
-    if (!m_controller || !QQuickWindow::isVisible() || m_controller->isResizingItself()) {
-        m_settledGeometry = geometry();
-        return;
-    }
-    // The window manager resizes the panel: treat it as a live resize.
+    // The window manager resizes the panel at the user's hand.
     if (!m_windowManagerResize) {
         m_windowManagerResize = true;
         m_blockedResizes = 0;
@@ -475,6 +502,7 @@ void PanelWindow::orderOut()
     // Hidden again while still coming back: the place stays the one it left.
     m_returnCheck.stop();
     m_returnPlace = m_returnPlace.value_or(position());
+    m_mapping = false;
     hide();
     // Window managers may place a window that maps again by a place of their
     // own (weston by the corner of the frame it drew round it, further up and

@@ -49,6 +49,7 @@ public:
     [[nodiscard]] QRectF frame() const override;
     void setFrame(const QRectF &frame) override;
     [[nodiscard]] bool isVisible() const override;
+    [[nodiscard]] bool isBeingMapped() const override { return m_mapping && isVisible(); }
     [[nodiscard]] bool isMinimized() const override;
     void setIgnoresMouseEvents(bool ignores) override;
     void orderOut() override;
@@ -92,6 +93,8 @@ private:
     void watchScreens();
     void positionChanged();
     void sizeChanged(const QSize &size);
+    // Takes in a new size of the native window; true when the user resized it.
+    bool isUsersResize(const QSize &size);
     void endWindowManagerResize();
     void holdReturnPlace();
     void endReturn();
@@ -111,6 +114,8 @@ private:
     // The frame as last accepted: what a blocked resize returns to.
     QRect m_settledGeometry;
     bool m_windowManagerResize = false;
+    // Shown, not yet on screen.
+    bool m_mapping = false;
     quint32 m_lastReleasedScanCode = 0;
     quint64 m_lastReleaseTimestamp = 0;
     int m_blockedResizes = 0;

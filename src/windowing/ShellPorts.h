@@ -24,6 +24,9 @@ public:
     virtual void setFrame(const QRectF &frame) = 0;
     // On screen: shown and not minimised.
     [[nodiscard]] virtual bool isVisible() const = 0;
+    // Shown, but its window not yet mapped and drawn by the desktop: the
+    // pointer cannot have left it yet.
+    [[nodiscard]] virtual bool isBeingMapped() const = 0;
     [[nodiscard]] virtual bool isMinimized() const = 0;
 
     virtual void setIgnoresMouseEvents(bool ignores) = 0;

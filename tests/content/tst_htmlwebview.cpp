@@ -5,6 +5,7 @@
 #include "HtmlContentController.h"
 #include "ScreenCatalog.h"
 #include "TestAppModel.h"
+#include "ViewTestSupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -163,6 +164,7 @@ QuestionOptionContentView { height: implicitHeight }
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_model = std::make_unique<TestAppModel>();
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));

@@ -5,6 +5,7 @@ the keyboard act through the X server (xdotool), as a user's would."""
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,6 +20,16 @@ from gi.repository import Atspi  # noqa: E402
 
 APP_NAME = "vuzo"
 STEP_TIMEOUT = 15.0
+
+
+def _qml_warning_pattern():
+    """What a warning from our own QML looks like, as the C++ tests have it."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "qml-warning-pattern.txt")
+    with open(path, encoding="utf-8") as lines:
+        return re.compile(next(line.strip() for line in lines if line.strip() and not line.startswith("#")))
+
+
+QML_WARNING = _qml_warning_pattern()
 
 # Roles by their short names, as the tests spell them.
 ROLES = {
@@ -395,10 +406,31 @@ class Run:
         self.program = None
         self.step_name = "start"
         self.started = time.monotonic()
+        # How far program.log has been looked through for QML warnings.
+        self.log_checked = 0
 
     def step(self, name):
+        self.check_program_log()
         self.step_name = name
         print("[%6.1fs] %s" % (time.monotonic() - self.started, name), flush=True)
+
+    def check_program_log(self):
+        """Fails the step that is ending when the program printed a warning
+        from its QML meanwhile: a script error, a binding loop or a failed
+        assignment is a fault the user meets, even when the step went on."""
+        path = os.path.join(self.args.output, "program.log")
+        if not os.path.exists(path):
+            return
+        with open(path, "rb") as log:
+            log.seek(self.log_checked)
+            text = log.read()
+        # A line still being written is read again next time.
+        complete = text[:text.rfind(b"\n") + 1]
+        self.log_checked += len(complete)
+        lines = complete.decode("utf-8", errors="replace").splitlines()
+        warnings = [line for line in lines if QML_WARNING.search(line)]
+        if warnings:
+            raise StepFailed("the program printed QML warnings (program.log):\n    " + "\n    ".join(warnings))
 
     def start_fake_service(self):
         self.fake = FakeService(self.args.fake_service, self.args.port, self.args.output)
@@ -436,6 +468,9 @@ class Run:
         code = 0
         try:
             body(self)
+            # What it prints on its way out counts too.
+            self.stop_program()
+            self.check_program_log()
             print("PASSED %s in %.1fs" % (self.title, time.monotonic() - self.started), flush=True)
         except Exception as error:
             self.report_failure(error)

@@ -4,6 +4,7 @@
 #include "ShellFakes.h"
 #include "SymbolIcon.h"
 #include "Theme.h"
+#include "ViewTestSupport.h"
 #include "WindowShortcutControllerSingleton.h"
 #include "WindowShortcutRecorder.h"
 #include "views/AppModelSingleton.h"
@@ -179,6 +180,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<AppModelEnvironment>();
         m_hotKeyStore.values.clear();
         auto backend = std::make_unique<FakeHotKeyBackend>();
@@ -497,6 +499,56 @@ private Q_SLOTS:
         click(visibleItem(QStringLiteral("realExamRow_") + firstId));
         QTRY_VERIFY(!picker->isVisible());
         QTRY_VERIFY(model().screen() == AppScreen::questions || model().screen() == AppScreen::purchase);
+    }
+
+    // With no paper the transparent dropdown offers one 260-wide reload
+    // entry in its middle: a click beside it, on the panel, does nothing;
+    // a click on it reloads the papers and closes the dropdown.
+    void emptyPaperPickerCentresItsReloadEntry()
+    {
+        if (!show(QStringLiteral("101"), true))
+            return;
+        m_env->service.setData(listPath, QJsonArray());
+        model().loadRealExams();
+        QTRY_COMPARE(model().realExamsModel()->rowCount(), 0);
+        QTRY_VERIFY(!model().isLoading());
+        click(visibleItem(QStringLiteral("realExamButton")));
+        QQuickItem *picker = find(QStringLiteral("realExamPicker"));
+        QTRY_VERIFY(picker->isVisible());
+        QQuickItem *reload = visibleItem(QStringLiteral("realExamReloadRow"));
+        QVERIFY(reload);
+        screenshot(QStringLiteral("paper-reload"));
+        QCOMPARE(reload->width(), 260.0);
+        const QRectF row = reload->mapRectToScene(QRectF(0, 0, reload->width(), reload->height()));
+        const QRectF panel = picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
+        QCOMPARE(row.center().x(), panel.center().x());
+
+        const qsizetype loads = m_env->service.requests(listPath).size();
+        for (const double x : {panel.left() + 20, panel.right() - 20})
+            clickAt(QPointF(x, row.center().y()).toPoint());
+        QTest::qWait(300); // nothing is to happen: no load starts, the dropdown stays
+        QCOMPARE(m_env->service.requests(listPath).size(), loads);
+        QVERIFY(picker->isVisible());
+
+        click(reload);
+        QTRY_VERIFY(!picker->isVisible());
+        QTRY_COMPARE(m_env->service.requests(listPath).size(), loads + 1);
+    }
+
+    // A card's title row takes clicks down to the card's divider: the 8 pt
+    // under the title toggle the card as the title does.
+    void cardTitleRowTakesClicksToItsDivider()
+    {
+        if (!show())
+            return;
+        QQuickItem *header = visibleItem(QStringLiteral("menuCardHeader"));
+        QVERIFY(header);
+        const int expanded = rowCount();
+        const QPoint strip = header->mapToScene(QPointF(header->width() / 2, header->height() + 6)).toPoint();
+        clickAt(strip);
+        QTRY_VERIFY(rowCount() < expanded);
+        clickAt(strip);
+        QTRY_COMPARE(rowCount(), expanded);
     }
 
     void emptyTreeOffersReload()

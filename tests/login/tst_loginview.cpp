@@ -1,6 +1,7 @@
 #include "AppModelTestSupport.h"
 #include "views/AppModelSingleton.h"
 #include "LoginController.h"
+#include "ViewTestSupport.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -64,20 +65,21 @@ private:
         for (const QChar c : text)
             QTest::keyClick(m_view.get(), c.toLatin1());
     }
-    // False (with the failure recorded) when the view did not come up.
-    bool show(AppModel &model)
+    // False (with the failure recorded) when the view did not come up. The
+    // login screen alone, or in the root view (under its header and banner).
+    bool show(AppModel &model, bool inRootView = false)
     {
-        showView(model);
+        showView(model, inRootView);
         return !QTest::currentTestFailed();
     }
-    void showView(AppModel &model)
+    void showView(AppModel &model, bool inRootView)
     {
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
         AppModelSingleton::install(m_view->engine(), &model);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(960, 620);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/Vuzo/LoginView.qml")));
+        m_view->resize(960, inRootView ? 668 : 620);
+        m_view->setSource(QUrl(inRootView ? QStringLiteral("qrc:/Vuzo/RootView.qml") : QStringLiteral("qrc:/Vuzo/LoginView.qml")));
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -93,6 +95,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<AppModelEnvironment>();
     }
 
@@ -192,15 +195,7 @@ private Q_SLOTS:
     void signingInEndsTheEditingPause()
     {
         AppModel &model = m_env->makeModel();
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        AppModelSingleton::install(m_view->engine(), &model);
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(960, 668);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/Vuzo/RootView.qml")));
-        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(m_view->errors())));
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(show(model, true));
         QCOMPARE(model.screen(), AppScreen::login);
         QSignalSpy began(m_view->rootObject(), SIGNAL(interactionBegan(int)));
         QSignalSpy ended(m_view->rootObject(), SIGNAL(interactionEnded(int)));
@@ -221,6 +216,44 @@ private Q_SLOTS:
         QTRY_COMPARE(model.screen(), AppScreen::home);
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(ended.first().first().toInt(), textEditing);
+    }
+
+    // The error about a number goes as soon as the user edits either field,
+    // not when the banner closes; the number put in as the screen appears is
+    // no edit, and leaves an error standing.
+    void editingAFieldClearsTheError_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("phone") << QStringLiteral("phoneField");
+        QTest::newRow("code") << QStringLiteral("codeField");
+    }
+
+    void editingAFieldClearsTheError()
+    {
+        QFETCH(QString, field);
+        m_env->defaults->setValue(AppModel::lastSuccessfulLoginMobileKey, QStringLiteral("13700137"));
+        AppModel &model = m_env->makeModel();
+        const QString expired = QStringLiteral("登录已失效，请重新登录");
+        model.setProperty("errorMessage", expired);
+        QVERIFY(show(model, true));
+        const auto banner = [this] {
+            QQuickItem *text = findVisual(m_view->rootObject(), QStringLiteral("bannerText"));
+            return text && text->isVisible() ? text->property("text").toString() : QString();
+        };
+        QTRY_VERIFY(item("phoneField"));
+        QCOMPARE(item("phoneField")->property("text").toString(), QStringLiteral("13700137"));
+        QTRY_COMPARE(banner(), expired);
+
+        click(item("codeButton"));
+        QTRY_COMPARE(banner(), QStringLiteral("请输入正确的 11 位手机号"));
+        QQuickItem *edited = item(qPrintable(field));
+        click(edited);
+        QTRY_VERIFY(edited->hasActiveFocus());
+        typeText(QStringLiteral("1"));
+        QTRY_COMPARE(banner(), QString());
+        QVERIFY(!model.errorMessage().has_value());
+        QCOMPARE(edited->property("text").toString(), field == QLatin1String("phoneField") ? QStringLiteral("137001371")
+                                                                                        : QStringLiteral("1"));
     }
 
     void getCodeButton()

@@ -4,6 +4,7 @@
 #include "PurchaseScreenController.h"
 #include "PurchaseWebBridge.h"
 #include "PurchaseWebProfile.h"
+#include "ViewTestSupport.h"
 #include "platform/ProgramLanguage.h"
 
 #include <QApplication>
@@ -323,6 +324,7 @@ private Q_SLOTS:
 
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<AppModelEnvironment>();
         m_token = m_env->storeToken(QStringLiteral("13800138000"));
         m_engine = std::make_unique<QQmlEngine>();

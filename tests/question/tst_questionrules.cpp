@@ -88,8 +88,11 @@ private Q_SLOTS:
                                     plain("3")};
         QTest::newRow("materials left out, first") << mixed << 0 << QList<int>{0};
         QTest::newRow("materials left out, last") << mixed << 3 << QList<int>{3};
-        // The material view shows a material question: no plain page stays behind it.
-        QTest::newRow("current has a material") << mixed << 1 << QList<int>();
+        // Behind a material question the next question's plain page waits.
+        QTest::newRow("current has a material, material next") << mixed << 1 << QList<int>();
+        QTest::newRow("current has a material, plain next") << mixed << 2 << QList<int>{3};
+        QTest::newRow("last question has a material")
+            << QList<Question>{plain("0"), plain("1", QStringLiteral("12"))} << 1 << QList<int>();
         QTest::newRow("current outside the set") << ten << 10 << QList<int>();
         QTest::newRow("current before the set") << ten << -1 << QList<int>();
         const QList<Question> unknownMaterial{plain("0"), plain("1", QStringLiteral("99"))};
@@ -103,6 +106,48 @@ private Q_SLOTS:
         QFETCH(int, current);
         QFETCH(QList<int>, expected);
         QCOMPARE(visibleNormalQuestionIndices(questions, current, materials()), expected);
+    }
+
+    void mountedMaterials_data()
+    {
+        QTest::addColumn<QList<Question>>("questions");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QStringList>("expected"); // material ids as the set holds them
+        const auto set = [](const QStringList &kinds) { // "-" plain, "i" introduction, else a materialsId
+            QList<Question> questions;
+            for (int i = 0; i < kinds.size(); ++i) {
+                if (kinds.at(i) == QLatin1String("i"))
+                    questions << intro(QString::number(i));
+                else
+                    questions << plain(QString::number(i), kinds.at(i) == QLatin1String("-")
+                                                               ? std::nullopt
+                                                               : std::optional<QString>(kinds.at(i)));
+            }
+            return questions;
+        };
+        QTest::newRow("empty set") << QList<Question>() << 0 << QStringList();
+        QTest::newRow("two places out") << set({"-", "-", "-", "12"}) << 1 << QStringList();
+        QTest::newRow("next question's material") << set({"-", "-", "-", "12"}) << 2 << QStringList{" 12 "};
+        QTest::newRow("current and the next, each once")
+            << set({"12", " 12", "Ab", "Ab", "-"}) << 1 << QStringList{" 12 ", "Ab"};
+        QTest::newRow("the same material next") << set({"12", " 12", "Ab"}) << 0 << QStringList{" 12 "};
+        QTest::newRow("the previous one is let go") << set({"Ab", "-", "12", "-"}) << 1 << QStringList{" 12 "};
+        QTest::newRow("last question") << set({"-", "12"}) << 1 << QStringList{" 12 "};
+        QTest::newRow("unknown and no material") << set({"99", "0", "null", "-"}) << 1 << QStringList();
+        QTest::newRow("introductions have none") << set({"i", "i", "-"}) << 0 << QStringList();
+        QTest::newRow("current outside the set") << set({"12", "12"}) << 2 << QStringList();
+        QTest::newRow("current before the set") << set({"12", "12"}) << -1 << QStringList();
+    }
+
+    void mountedMaterials()
+    {
+        QFETCH(QList<Question>, questions);
+        QFETCH(int, current);
+        QFETCH(QStringList, expected);
+        QStringList ids;
+        for (const Material &material : QuestionScreenRules::mountedMaterials(questions, current, materials()))
+            ids << material.id;
+        QCOMPARE(ids, expected);
     }
 
     void progressCount()

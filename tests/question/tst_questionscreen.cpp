@@ -7,6 +7,7 @@
 #include "app/TransparentAppearanceScale.h"
 #include "app/TransparentInkPalette.h"
 #include "platform/gui/KeyEventAdapter.h"
+#include "ViewTestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -330,6 +331,7 @@ Window {
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_env = std::make_unique<ModelTestEnvironment>();
         m_env->storeToken();
         m_env->model = std::make_unique<AppModel>(*m_env->client, *m_env->defaults, m_env->clock);
@@ -385,6 +387,43 @@ private Q_SLOTS:
         QCOMPARE(controller.currentMaterialContent(), QStringLiteral("<p>材料</p>"));
         model().setCurrentQuestionIndex(3);
         QCOMPARE(indices(*controller.pages()), QList<int>{3});
+    }
+
+    // The material views follow the current question by rows: the next
+    // material's comes one question ahead, the one left behind goes, and the
+    // one that stays keeps its row; a new set is one reset.
+    void materialViewsMoveByRows()
+    {
+        QuestionScreenController controller(*m_env->defaults);
+        QAbstractItemModelTester tester(controller.materials(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        controller.setModel(&model());
+        QuestionModel set;
+        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>一</p>")},
+                             Material{QStringLiteral(" m2 "), QStringLiteral("材料二"), QStringLiteral("<p>二</p>")}};
+        QList<Question> questions = plainSet(5);
+        questions[1].materialsId = QStringLiteral("m1");
+        questions[2].materialsId = QStringLiteral("m1");
+        questions[3].materialsId = QStringLiteral("m2");
+        set.questionList = questions;
+        model().setQuestionModel(set);
+        QSignalSpy resets(controller.materials(), &QAbstractItemModel::modelReset);
+        open(questions, 0);
+        QTRY_COMPARE(resets.count(), 1);
+        QCOMPARE(controller.materials()->materialIds(), QStringList{"m1"});
+        QSignalSpy inserted(controller.materials(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(controller.materials(), &QAbstractItemModel::rowsRemoved);
+        const QList<std::pair<int, QStringList>> steps{
+            {1, {"m1"}}, {2, {"m1", "m2"}}, {3, {"m2"}}, {4, {}}, {3, {"m2"}}};
+        for (const auto &[index, ids] : steps) {
+            model().setCurrentQuestionIndex(index);
+            QCOMPARE(controller.materials()->materialIds(), ids);
+        }
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(controller.materials()->data(controller.materials()->index(0), MaterialWindowModel::MaterialTitleRole)
+                     .toString(),
+                 QStringLiteral("材料二"));
     }
 
     // Numbers skip introductions; an answer touches its own row only.
@@ -797,9 +836,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!stem->property("imageViewer").value<QQuickItem *>());
     }
 
-    // While the current question reads a material, the plain pager keeps no
-    // pages: the neighbours' pages and their web views are gone, not hidden.
-    void materialQuestionUnmountsThePlainPages()
+    // While the current question reads a material, the next question's plain
+    // page stays mounted behind it, hidden and taking no input, loaded once
+    // the material question is on screen; the move off the material finds
+    // the same page.
+    void plainPagesWaitBehindAMaterialQuestion()
     {
         std::unique_ptr<QObject> window = loadScreen(1100);
         QVERIFY(window);
@@ -814,29 +855,96 @@ private Q_SLOTS:
         QVERIFY(pager);
         const auto mounted = [&] {
             QStringList found;
-            QList<QQuickItem *> pending{pager};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeFirst();
-                if (item->objectName().startsWith(QLatin1String("page")) && item->objectName() != QLatin1String("pager"))
+            for (QQuickItem *item : pager->childItems()) {
+                if (item->objectName().startsWith(QLatin1String("page")))
                     found << item->objectName();
-                if (item->inherits("QQuickWebEngineView"))
-                    found << QStringLiteral("web view");
-                pending.append(item->childItems());
             }
+            found.sort();
             return found;
         };
-        QTRY_VERIFY(mounted().contains(QStringLiteral("page3")));
-        QVERIFY(!mounted().contains(QStringLiteral("page2")));
+        QTRY_COMPARE(mounted(), (QStringList{"page0", "page1", "page3"}));
+        QTRY_VERIFY(webViewsOnPage(view, 3) > 0);
+        QQuickItem *page3 = find(view, QStringLiteral("page3"));
 
         model().setCurrentQuestionIndex(2);
-        QTRY_VERIFY(find(view, QStringLiteral("questionCard")));
-        QTRY_COMPARE(mounted(), QStringList());
+        QTRY_VERIFY(find(view, QStringLiteral("materialView")));
+        QCOMPARE(mounted(), QStringList{"page3"});
+        QCOMPARE(find(view, QStringLiteral("page3")), page3);
+        QCOMPARE(pager->opacity(), 0.0);
+        QVERIFY(!pager->isEnabled());
+        QVERIFY(webViewsOnPage(view, 3) > 0);
 
-        // Back on a plain question the pager builds its window again.
         model().setCurrentQuestionIndex(3);
-        QTRY_VERIFY(mounted().contains(QStringLiteral("page3")));
-        QVERIFY(mounted().contains(QStringLiteral("page1")));
-        QVERIFY(!find(view, QStringLiteral("questionCard")));
+        QCOMPARE(find(view, QStringLiteral("page3")), page3);
+        QCOMPARE(pager->opacity(), 1.0);
+        QVERIFY(pager->isEnabled());
+        QCOMPARE(mounted(), (QStringList{"page1", "page3", "page4", "page5"}));
+        // The material's view is let go once behind.
+        QTRY_VERIFY(!find(view, QStringLiteral("questionCard")));
+    }
+
+    // A move to another material, and a move off one, shows content laid out
+    // before the key was pressed: the next material's view is built ahead
+    // with its material and its front question loaded, and the plain page
+    // after a material waits behind it.
+    void movesAcrossMaterialsShowContentLaidOutAhead()
+    {
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        QuestionModel set;
+        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料一正文</p>")},
+                             Material{QStringLiteral("m2"), QStringLiteral("材料二"), QStringLiteral("<p>材料二正文</p>")}};
+        set.questionList = plainSet(8);
+        for (int i : {2, 3})
+            set.questionList[i].materialsId = QStringLiteral("m1");
+        for (int i : {4, 5})
+            set.questionList[i].materialsId = QStringLiteral("m2");
+        model().setQuestionModel(set);
+        open(set.questionList, 3);
+        QTRY_VERIFY(find(view, QStringLiteral("materialView")));
+
+        QQuickItem *ahead = nullptr;
+        QTRY_VERIFY((ahead = find(view, QStringLiteral("materialViewAhead"))) != nullptr);
+        QCOMPARE(ahead->opacity(), 0.0);
+        QVERIFY(!ahead->isEnabled());
+        QQuickItem *stem4 = screen.loadedStem(QStringLiteral("materialPage4"));
+        QVERIFY(stem4);
+        QQuickItem *materialText = nullptr;
+        QTRY_VERIFY((materialText = find(ahead, QStringLiteral("materialContent"))->property("item").value<QQuickItem *>()));
+        QTRY_VERIFY(materialText->property("contentHeight").toDouble() > 10);
+
+        QTest::keyClick(&screen.window, Qt::Key_Right);
+        QCOMPARE(model().currentQuestionIndex(), qint64(4));
+        // The same view shows at once, its text already laid out.
+        QCOMPARE(find(view, QStringLiteral("materialView")), ahead);
+        QCOMPARE(ahead->opacity(), 1.0);
+        QVERIFY(ahead->isEnabled());
+        QCOMPARE(find(ahead, QStringLiteral("stemView")), stem4);
+        QVERIFY(materialText->property("contentHeight").toDouble() > 10);
+
+        QTest::keyClick(&screen.window, Qt::Key_Right);
+        QCOMPARE(model().currentQuestionIndex(), qint64(5));
+        QQuickItem *stem6 = screen.loadedStem(QStringLiteral("page6"));
+        QVERIFY(stem6);
+        QQuickItem *page6 = find(view, QStringLiteral("page6"));
+
+        QTest::keyClick(&screen.window, Qt::Key_Right);
+        QCOMPARE(model().currentQuestionIndex(), qint64(6));
+        QCOMPARE(find(view, QStringLiteral("page6")), page6);
+        QCOMPARE(page6->opacity(), 1.0);
+        QCOMPARE(find(view, QStringLiteral("pager"))->opacity(), 1.0);
+        QCOMPARE(find(page6, QStringLiteral("stemView")), stem6);
+        QVERIFY(page6->property("contentShown").toBool());
+
+        // A click on an option answers the question shown, not one waiting
+        // beneath it.
+        QQuickItem *option = nullptr;
+        QTRY_VERIFY((option = find(page6, QStringLiteral("optionA"))) != nullptr);
+        QTest::mouseClick(&screen.window, Qt::LeftButton, {},
+                          option->mapToScene(QPointF(option->width() / 2, option->height() / 2)).toPoint());
+        QTRY_COMPARE(model().answers().value(QStringLiteral("q6")), QStringLiteral("A"));
+        QVERIFY(!model().answers().contains(QStringLiteral("q5")));
     }
 
     // The current page loads first: until its stem has laid out, no page

@@ -59,6 +59,22 @@ QList<int> changedRows(const QSignalSpy &spy)
     return rows;
 }
 
+// A set by question: its material id, "-" for none, "intro" for a section introduction.
+QList<Question> setOfKinds(const QStringList &kinds)
+{
+    QList<Question> set;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString id = QString::number(i);
+        if (kinds.at(i) == QLatin1String("intro"))
+            set.append(intro(id));
+        else if (kinds.at(i) == QLatin1String("-"))
+            set.append(make(id, QuestionType::single, QStringLiteral("A")));
+        else
+            set.append(inMaterial(id, kinds.at(i)));
+    }
+    return set;
+}
+
 } // namespace
 
 class TestQuestionBodyState : public QObject
@@ -364,17 +380,78 @@ private Q_SLOTS:
         QFETCH(qint64, current);
         QFETCH(QString, material);
         QFETCH(QList<qint64>, pages);
-        QList<Question> set;
-        for (int i = 0; i < materials.size(); ++i) {
-            const QString id = QString::number(i);
-            if (materials.at(i) == QLatin1String("intro"))
-                set.append(intro(id));
-            else if (materials.at(i) == QLatin1String("-"))
-                set.append(make(id, QuestionType::single, QStringLiteral("A")));
-            else
-                set.append(inMaterial(id, materials.at(i)));
-        }
+        const QList<Question> set = setOfKinds(materials);
         QCOMPARE(MaterialPageWindow::visibleQuestionIndices(set, current, material), pages);
+    }
+
+    void materialFront_data()
+    {
+        QTest::addColumn<QStringList>("materials"); // per question: material id, "-" none, "intro"
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<qint64>("front");
+
+        QTest::newRow("current of the material") << QStringList{"m", "m", "m"} << qint64(1) << qint64(1);
+        QTest::newRow("next material ahead") << QStringList{"k", "k", "m", "m"} << qint64(1) << qint64(2);
+        QTest::newRow("two ahead") << QStringList{"-", "-", "m", "m"} << qint64(0) << qint64(2);
+        QTest::newRow("behind") << QStringList{"m", "m", "-", "-"} << qint64(3) << qint64(1);
+        QTest::newRow("the later of two as near") << QStringList{"m", "-", "m"} << qint64(1) << qint64(2);
+        QTest::newRow("out of reach") << QStringList{"m", "-", "-", "-"} << qint64(3) << qint64(-1);
+        QTest::newRow("intro never") << QStringList{"intro", "-"} << qint64(1) << qint64(-1);
+        QTest::newRow("trimmed ids") << QStringList{"-", " m\n"} << qint64(0) << qint64(1);
+        QTest::newRow("empty set") << QStringList{} << qint64(0) << qint64(-1);
+    }
+    void materialFront()
+    {
+        QFETCH(QStringList, materials);
+        QFETCH(qint64, current);
+        QFETCH(qint64, front);
+        const QList<Question> set = setOfKinds(materials);
+        QCOMPARE(MaterialPageWindow::frontQuestionIndex(set, current, QStringLiteral("m")), front);
+    }
+
+    // A view laid out ahead for the next material mounts its front page
+    // alone; once the current question reaches the material, the pages
+    // around it join that page, which stays.
+    void materialPagesAheadOfTheMove()
+    {
+        QList<Question> set;
+        for (int i = 0; i < 3; ++i)
+            set.append(make(QString::number(i), QuestionType::single, QStringLiteral("A")));
+        for (int i = 3; i < 7; ++i)
+            set.append(inMaterial(QString::number(i), QStringLiteral("m")));
+        model().setQuestions(set);
+        model().setCurrentQuestionIndex(1);
+        MaterialPageWindow window;
+        QAbstractItemModelTester tester(&window, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        window.setModel(&model());
+        window.setMaterialId(QStringLiteral("m"));
+        const auto ids = [&window] {
+            QStringList out;
+            for (int row = 0; row < window.rowCount(); ++row)
+                out << window.data(window.index(row), MaterialPageWindow::QuestionIdRole).toString();
+            return out;
+        };
+        QSignalSpy resets(&window, &QAbstractItemModel::modelReset);
+        QSignalSpy removes(&window, &QAbstractItemModel::rowsRemoved);
+        QCOMPARE(ids(), QStringList{"3"});
+        QCOMPARE(window.frontQuestionId(), QStringLiteral("3"));
+        QCOMPARE(window.currentQuestionId(), QStringLiteral("1"));
+
+        model().moveQuestion(1);
+        QCOMPARE(ids(), QStringList{"3"});
+        model().moveQuestion(1);
+        QCOMPARE(ids(), (QStringList{"3", "4", "5"}));
+        QCOMPARE(window.frontQuestionId(), QStringLiteral("3"));
+        QCOMPARE(window.currentIndex(), 3);
+        // Back before the material: its first question is the front again.
+        model().moveQuestion(-1);
+        QCOMPARE(ids(), QStringList{"3"});
+        QCOMPARE(window.frontIndex(), 3);
+        QCOMPARE(removes.count(), 2);
+        QCOMPARE(resets.count(), 0);
+        model().setCurrentQuestionIndex(0);
+        QCOMPARE(window.rowCount(), 0);
+        QCOMPARE(window.frontIndex(), -1);
     }
 
     void materialPagesMoveWithoutReset()

@@ -128,6 +128,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         env = std::make_unique<Environment>();
         env->makeModel();
         engine = new QQmlEngine;

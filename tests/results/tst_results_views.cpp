@@ -9,6 +9,7 @@
 #include "ViewTestSupport.h"
 #include "Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QQmlComponent>
@@ -16,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QWheelEvent>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
@@ -218,6 +220,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         env = std::make_unique<Environment>();
         env->makeModel();
     }
@@ -305,6 +308,43 @@ private Q_SLOTS:
 
         click(item("analysisBack"));
         QCOMPARE(model().screen(), AppScreen::report);
+    }
+
+    // The answer card's circles take the pointer at once: the current one's
+    // ring turns to its hovered colour as the pointer arrives, and back as
+    // it leaves, with no cross-fade.
+    void navigatorRingFollowsThePointerAtOnce()
+    {
+        model().setStudyTransparencyEnabled(true);
+        QVERIFY(showScreen(QStringLiteral("analysis")));
+        QQuickItem *handle = item("answerCardHandle");
+        click(handle);
+        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        QQuickItem *circle = item("navigatorCircle1");
+        QVERIFY(circle);
+        QQuickItem *ringItem = find(circle, QStringLiteral("answerRing"));
+        QVERIFY(ringItem);
+        QObject *ring = ringItem->property("border").value<QObject *>();
+        const auto ringColour = [ring] { return ring->property("color").value<QColor>().rgba(); };
+        const auto expected = [](bool hovering) {
+            AnswerStatusCircleStyle style;
+            style.setStatus(AnswerStatusCircleStyle::Incorrect);
+            style.setIsCurrent(true);
+            style.setTransparent(true);
+            style.setHovering(hovering);
+            return style.outlineColor().rgba();
+        };
+        QVERIFY(expected(true) != expected(false));
+        const QPoint away = circle->mapToScene(QPointF(-60, circle->height() / 2)).toPoint();
+        QTest::mouseMove(view.get(), away);
+        QTRY_COMPARE(ringColour(), expected(false));
+
+        QTest::mouseMove(view.get(), circle->mapToScene(QPointF(18, 18)).toPoint());
+        QTRY_VERIFY(circle->property("hovering").toBool());
+        QCOMPARE(ringColour(), expected(true));
+        QTest::mouseMove(view.get(), away);
+        QTRY_VERIFY(!circle->property("hovering").toBool());
+        QCOMPARE(ringColour(), expected(false));
     }
 
     // Over the stem a sideways drag selects its text and keeps the question,
@@ -700,6 +740,83 @@ private Q_SLOTS:
         QCOMPARE(model().noticeMessage().value_or(QString()), QStringLiteral("删除成功"));
     }
 
+    // Each tab, pressed by the pointer or by a screen reader's press action,
+    // asks the service for its own kind of record from the first page and
+    // shows that list in place of the other.
+    void historyTabsSwitchTheList_data()
+    {
+        QTest::addColumn<bool>("byPressAction");
+        QTest::newRow("pointer") << false;
+        QTest::newRow("press action") << true;
+    }
+
+    void historyTabsSwitchTheList()
+    {
+        QFETCH(bool, byPressAction);
+        // The fake service's own records of this bank: practice sets and one past paper.
+        model().setSelectedExamBank(ExamBank{QStringLiteral("101"), QStringLiteral("行测"), 1});
+        model().showPracticeHistory();
+        QVERIFY(show(QStringLiteral("HistoryView.qml")));
+        settle();
+
+        const auto press = [&](const char *tab) {
+            QQuickItem *button = item(tab);
+            QVERIFY(button);
+            if (!byPressAction) {
+                click(button);
+                return;
+            }
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            QCOMPARE(accessible->role(), QAccessible::PageTab);
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        // The list of the tab in front, and the row of a record shown in it.
+        const auto shownList = [this] {
+            QQuickItem *practice = item("practiceList");
+            return practice->opacity() == 1 ? practice : item("paperList");
+        };
+        const auto tabSelected = [this](const char *tab) {
+            return QAccessible::queryAccessibleInterface(item(tab))->state().selected;
+        };
+        // The list requests from the index-th on, as "type T, page P".
+        const auto requestsFrom = [this](qsizetype first) {
+            QStringList seen;
+            const QList<FakeRequest> all = env->service.requests(listPath);
+            for (qsizetype i = first; i < all.size(); ++i) {
+                const QJsonObject body = all.at(i).json.toObject();
+                seen.append(QStringLiteral("type %1, page %2")
+                                .arg(body.value(QStringLiteral("examType")).toInt())
+                                .arg(body.value(QStringLiteral("current")).toInt()));
+            }
+            return seen;
+        };
+
+        QCOMPARE(requestsFrom(0).value(0), QStringLiteral("type 1, page 1"));
+        QTRY_VERIFY(find(shownList(), QStringLiteral("historyRow_hs101-01")));
+        QVERIFY(!find(shownList(), QStringLiteral("historyRow_hs101-paper")));
+
+        qsizetype before = env->service.requests(listPath).size();
+        press("historyTab2");
+        QTRY_COMPARE(requestsFrom(before).value(0), QStringLiteral("type 2, page 1"));
+        settle();
+        QTRY_COMPARE(shownList()->objectName(), QStringLiteral("paperList"));
+        QTRY_VERIFY(find(shownList(), QStringLiteral("historyRow_hs101-paper")));
+        QVERIFY(!find(shownList(), QStringLiteral("historyRow_hs101-01")));
+        QVERIFY(tabSelected("historyTab2"));
+        QVERIFY(!tabSelected("historyTab1"));
+        QVERIFY2(!requestsFrom(before).join(u',').contains(QLatin1String("type 1")), qPrintable(requestsFrom(before).join(u',')));
+
+        // Back to the first tab: loaded afresh, even though it was loaded before.
+        before = env->service.requests(listPath).size();
+        press("historyTab1");
+        QTRY_COMPARE(requestsFrom(before).value(0), QStringLiteral("type 1, page 1"));
+        settle();
+        QTRY_COMPARE(shownList()->objectName(), QStringLiteral("practiceList"));
+        QVERIFY(find(shownList(), QStringLiteral("historyRow_hs101-01")));
+        QVERIFY(tabSelected("historyTab1"));
+    }
+
     // A first page that fills the list pushes "加载更多" out of view: no
     // next page comes by itself, although the footer was in view (as the
     // loading row) while the page was on its way.
@@ -1059,6 +1176,69 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels of the page show in the card").arg(differing)));
+    }
+
+    // The question panel's shadow falls on the material above it and stays
+    // inside the question area: the navigator strip beside it and the
+    // header above show the same with or without the panel. (Shadows need a
+    // scene graph with shaders: the X server run.)
+    void materialShadowStaysInTheQuestionArea_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<double>("ratio"); // where the split is dragged to, of the area's height
+        QTest::newRow("normal look") << false << 0.46;
+        QTest::newRow("transparent look") << true << 0.46;
+        QTest::newRow("transparent look, material closed") << true << 0.0;
+    }
+    void materialShadowStaysInTheQuestionArea()
+    {
+        QFETCH(bool, transparent);
+        QFETCH(double, ratio);
+        model().setStudyTransparencyEnabled(transparent);
+        Question question = choice(QStringLiteral("s0"), QStringLiteral("A"), QStringLiteral("A"));
+        question.materialsId = QStringLiteral("m1");
+        model().setAnalysisQuestions({question});
+        model().setAnalysisMaterials({Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料</p>")}});
+        model().setCurrentAnalysisIndex(0);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        if (view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+            QSKIP("the software scene graph draws no shadows");
+        auto *split = root()->findChild<MaterialSplitController *>(QStringLiteral("materialSplit"));
+        QVERIFY(split);
+        QTRY_VERIFY(split->height() > 400);
+        if (ratio < 0.46) {
+            QQuickItem *handle = item("splitHandle");
+            const QPoint press = handle->mapToScene(QPointF(handle->width() / 2, 15)).toPoint();
+            QTest::mousePress(view.get(), Qt::LeftButton, {}, press);
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(view.get(), press - QPoint(0, step * 60), 5);
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, press - QPoint(0, 600), 5);
+            QTRY_COMPARE(split->top(), 0.0);
+        }
+        QQuickItem *body = item("analysisBody");
+        QQuickItem *rule = item("analysisNavigatorRule");
+        QVERIFY(body && rule);
+
+        const QImage withPanel = view->grabWindow();
+        body->setVisible(false);
+        const QImage without = view->grabWindow();
+        body->setVisible(true);
+        // Beside the area: the rule and 40 pt of the navigator; above it the
+        // header's last 40 pt.
+        const QRectF area = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        const QRectF beside(area.right(), area.top(), 40, area.height());
+        const QRectF above(area.left(), area.top() - 40, area.width(), 40);
+        const qreal scale = view->effectiveDevicePixelRatio();
+        int differing = 0;
+        for (const QRectF &strip : {beside, above}) {
+            const QRect pixels = QRectF(strip.topLeft() * scale, strip.size() * scale).toAlignedRect().intersected(withPanel.rect());
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    differing += withPanel.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels of the shadow fall outside the question area").arg(differing)));
     }
 
     void collectionsScreen()

@@ -59,6 +59,7 @@ class TestComponents : public QObject
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         ViewTest::resetAppearance();
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(600, 500);
@@ -141,6 +142,73 @@ private Q_SLOTS:
         QCOMPARE(capsule->property("color").value<QColor>().alpha(), 0);
         QCOMPARE(QQmlProperty::read(capsule, QStringLiteral("border.width")).toDouble(), 1.0);
         QTRY_VERIFY(near(findItem(clear, QStringLiteral("primaryLabel"))->property("color").value<QColor>().alphaF(), 0.83));
+    }
+
+    // A transparent primary button eases only into and out of the hover;
+    // a press, a new ink colour and a new level show at once.
+    void primaryButtonEasesOnlyTheHover_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("eases");
+        QTest::newRow("pointer enters") << "hover" << true;
+        QTest::newRow("pointer leaves") << "unhover" << true;
+        QTest::newRow("release after a press held outside") << "press" << false;
+        QTest::newRow("new ink colour") << "ink" << false;
+        QTest::newRow("new level") << "level" << false;
+    }
+    void primaryButtonEasesOnlyTheHover()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, eases);
+        TransparentInkPalette::setActive(true);
+        TransparentInkPalette::setCurrentHex(QStringLiteral("#336699"));
+        QVERIFY(load(R"(Item {
+            width: 600; height: 500
+            PrimaryButton { objectName: "clear"; x: 100; y: 100; text: "再来一次"; transparent: true }
+        })"));
+        auto *button = item("clear");
+        auto *label = findItem(button, QStringLiteral("primaryLabel"));
+        auto *capsule = findItem(button, QStringLiteral("primaryCapsule"));
+        const auto labelColour = [label] { return label->property("color").value<QColor>().rgba(); };
+        const auto outlineColour = [capsule] {
+            return QQmlProperty::read(capsule, QStringLiteral("border.color")).value<QColor>().rgba();
+        };
+        const auto colourFor = [](bool hovered) { return Theme::transparentPrimary(hovered, 1, Theme::level()).rgba(); };
+        const QPoint away(20, 20);
+        const QPoint over = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(m_window.get(), away);
+        if (change == QLatin1String("unhover"))
+            QTest::mouseMove(m_window.get(), over);
+        QTRY_COMPARE(labelColour(), colourFor(change == QLatin1String("unhover")));
+        const QRgb before = labelColour();
+
+        if (change == QLatin1String("hover")) {
+            QTest::mouseMove(m_window.get(), over);
+        } else if (change == QLatin1String("unhover")) {
+            QTest::mouseMove(m_window.get(), away);
+        } else if (change == QLatin1String("press")) {
+            // A press that is no hover: the pointer went away while held, and
+            // the button shows pressed until the release.
+            QTest::mousePress(m_window.get(), Qt::LeftButton, {}, over);
+            QTest::mouseMove(m_window.get(), away);
+            QTRY_COMPARE(labelColour(), colourFor(true));
+            QTRY_VERIFY(!button->property("hovering").toBool());
+            QTRY_COMPARE(button->property("hoverMix").toDouble(), 0.0);
+            QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, away);
+        } else if (change == QLatin1String("ink")) {
+            TransparentInkPalette::setCurrentHex(QStringLiteral("#aa2200"));
+        } else {
+            TransparentAppearanceScale::setCurrentValue(1.5);
+        }
+        const QRgb target = colourFor(change == QLatin1String("hover"));
+        if (eases) {
+            QVERIFY(before != target);
+            QVERIFY(labelColour() != target);
+            QTRY_COMPARE(labelColour(), target);
+        } else {
+            QCOMPARE(labelColour(), target);
+        }
+        QCOMPARE(outlineColour(), labelColour());
     }
 
     void bannerLooks_data()

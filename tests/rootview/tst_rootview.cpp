@@ -80,6 +80,7 @@ class TestRootView : public QObject
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         m_model = std::make_unique<TestAppModel>();
         m_view = std::make_unique<QQuickView>();
         const QString failure = ViewTest::showRootView(*m_view, m_model.get());
@@ -191,27 +192,100 @@ private Q_SLOTS:
                 .arg(look.screenArea);
         };
         QVERIFY2(is(now(), opaque), qPrintable(describe(now())));
+        for (const char *name : {"transparencyTitle", "transparencyIcon", "transparencyCapsule", "sliderThumb"})
+            QVERIFY2(item(name), name);
+        // The header's controls that wear the look, as drawn.
+        const QList<std::pair<const char *, const char *>> controls{
+            {"transparencyTitle", "color"}, {"transparencyIcon", "color"}, {"sliderFill", "color"},
+            {"sliderThumb", "color"},       {"autoHideKnob", "color"},     {"closeButton", "opacity"},
+            {"minimizeButton", "opacity"},  {"maximizeButton", "opacity"}};
+        const auto controlsNow = [&] {
+            QStringList values;
+            for (const auto &[name, property] : controls) {
+                const QQuickItem *control = item(name);
+                if (!control) {
+                    values << QStringLiteral("no %1").arg(QLatin1String(name));
+                    continue;
+                }
+                const QVariant value = control->property(property);
+                values << QStringLiteral("%1 %2").arg(QLatin1String(name),
+                                                      value.typeId() == QMetaType::QColor
+                                                          ? value.value<QColor>().name(QColor::HexArgb)
+                                                          : QString::number(value.toDouble(), 'f', 4));
+            }
+            for (const char *name : {"transparencyCapsule", "sliderThumb"}) {
+                const QQuickItem *control = item(name);
+                if (!control) {
+                    values << QStringLiteral("no %1").arg(QLatin1String(name));
+                    continue;
+                }
+                const QObject *border = control->property("border").value<QObject *>();
+                values << QStringLiteral("%1 outline %2").arg(QLatin1String(name),
+                                                              border->property("color").value<QColor>().name(QColor::HexArgb));
+            }
+            return values;
+        };
+        const QStringList opaqueControls = controlsNow();
 
         // The toggle: nothing has moved yet, then everything gets there.
         click(item("transparencyToggle"));
         QVERIFY(m_model->studyTransparencyEnabled());
         QVERIFY2(!is(now(), seeThrough), qPrintable(describe(now())));
+        QCOMPARE(controlsNow(), opaqueControls);
         QTRY_VERIFY2(is(now(), seeThrough), qPrintable(describe(now())));
+        // Away from the toggle, so that it rests unhovered.
+        QTest::mouseMove(m_view.get(), centreOf(item("headerDragStrip")));
+        settle();
+        const QStringList seeThroughControls = controlsNow();
+        QVERIFY(seeThroughControls != opaqueControls);
 
         // Away to a screen without the look and back: at once.
         m_model->setScreen(screen);
         QVERIFY2(is(now(), opaque), qPrintable(describe(now())));
+        QCOMPARE(controlsNow(), opaqueControls);
         settle();
         QVERIFY2(is(now(), opaque), qPrintable(describe(now())));
+        QCOMPARE(controlsNow(), opaqueControls);
         m_model->setScreen(int(AppScreen::home));
         QVERIFY2(is(now(), seeThrough), qPrintable(describe(now())));
+        QCOMPARE(controlsNow(), seeThroughControls);
         settle();
 
         // The toggle again, the other way: a fade.
         click(item("transparencyToggle"));
         QVERIFY(!m_model->studyTransparencyEnabled());
         QVERIFY2(!is(now(), opaque), qPrintable(describe(now())));
+        QCOMPARE(controlsNow(), seeThroughControls);
         QTRY_VERIFY2(is(now(), opaque), qPrintable(describe(now())));
+    }
+
+    // Under the pointer the transparency toggle's icon eases to its stronger
+    // colour with the title and the outline, and back; none of them jumps.
+    void transparencyToggleIconEasesWithItsTitle()
+    {
+        m_model->setStudyTransparencyEnabled(true);
+        auto *toggle = item("transparencyToggle");
+        QVERIFY(item("transparencyIcon") && item("transparencyTitle"));
+        const QPoint away = centreOf(item("headerDragStrip"));
+        QTest::mouseMove(m_view.get(), away);
+        settle();
+        const auto colourOf = [this](const char *name) { return item(name)->property("color").value<QColor>().rgba(); };
+        const QRgb restingIcon = colourOf("transparencyIcon");
+        const QRgb restingTitle = colourOf("transparencyTitle");
+        QCOMPARE(restingIcon, restingTitle);
+
+        QTest::mouseMove(m_view.get(), centreOf(toggle));
+        QCOMPARE(colourOf("transparencyIcon"), restingIcon);
+        QCOMPARE(colourOf("transparencyTitle"), restingTitle);
+        settle();
+        const QRgb hovered = colourOf("transparencyIcon");
+        QVERIFY(qAlpha(hovered) > qAlpha(restingIcon));
+        QCOMPARE(colourOf("transparencyTitle"), hovered);
+
+        QTest::mouseMove(m_view.get(), away);
+        QCOMPARE(colourOf("transparencyIcon"), hovered);
+        QTRY_COMPARE(colourOf("transparencyIcon"), restingIcon);
+        QCOMPARE(colourOf("transparencyTitle"), restingIcon);
     }
 
 
@@ -441,11 +515,10 @@ private Q_SLOTS:
         QCOMPARE(activation.count(), 1);
     }
 
-    void zoomIndicatorButtonsAndDismissal()
+    void zoomIndicatorButtonsAndPlace()
     {
         QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
         QSignalSpy resets(root(), SIGNAL(resetScaleRequested()));
-        QSignalSpy activation(root(), SIGNAL(activationRequested()));
         m_model->showZoom(0.5);
         settle();
         QVERIFY(isShown(item("zoomIndicator")));
@@ -463,10 +536,41 @@ private Q_SLOTS:
         const QPointF topLeft = item("zoomIndicator")->mapToScene(QPointF(0, 0));
         QVERIFY(topLeft.y() >= 52 - 1);
         QVERIFY(topLeft.x() + item("zoomIndicator")->width() <= m_view->width() - 12 + 1);
-        // A click beside it closes it and reaches nothing beneath.
+    }
+
+    // The badge is no modal card: while it shows, a click beside it does what
+    // it would do without it, the badge stays for its own time, and its own
+    // buttons still work.
+    void zoomIndicatorLeavesTheWindowUsable_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("normal look") << false;
+        QTest::newRow("transparent look") << true;
+    }
+    void zoomIndicatorLeavesTheWindowUsable()
+    {
+        QFETCH(bool, transparent);
+        m_model->setStudyTransparencyEnabled(transparent);
+        QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
+        QSignalSpy activation(root(), SIGNAL(activationRequested()));
+        m_model->showZoom(1.2);
+        QTRY_COMPARE(item("zoomModal")->property("presence").toReal(), 1.0);
+        QVERIFY(isShown(item("zoomIndicator")));
+
+        click(item("autoHideSwitch"));
+        QVERIFY(m_model->property("hoverAutoHideEnabled").toBool());
+        click(item("transparencyToggle"));
+        QCOMPARE(m_model->studyTransparencyEnabled(), !transparent);
+        // With the screen's own view out of the way, a click reaches the background.
+        item("HomeViewSlot")->setVisible(false);
         click(QPoint(40, m_view->height() - 40));
-        QVERIFY(!m_model->property("zoomFeedback").isValid());
-        QCOMPARE(activation.count(), 0);
+        QCOMPARE(activation.count(), 1);
+
+        QVERIFY(m_model->property("zoomFeedback").isValid());
+        QVERIFY(isShown(item("zoomIndicator")));
+        click(item("zoomOutButton"));
+        QCOMPARE(steps.count(), 1);
+        QCOMPARE(steps.at(0).at(0).toDouble(), -0.05);
     }
 
     void screensSwitchAndKeepHomeAndHistory()

@@ -40,6 +40,7 @@ class TestRootViewWithAppModel : public QObject
 private Q_SLOTS:
     void init()
     {
+        ViewTest::failOnQmlWarnings();
         QVERIFY(m_dir.isValid());
         m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
         UserDefaults::setStandard(m_defaults.get());
@@ -130,11 +131,13 @@ private Q_SLOTS:
         click(item("bannerCloseButton"));
         QVERIFY(!m_model->errorMessage().has_value());
 
+        // The zoom badge goes by its own time (3 s), not by a click beside it.
         m_model->setZoomFeedback(ZoomFeedback{QUuid::createUuid(), 1.05});
-        settle();
+        QTRY_VERIFY(item("zoomPercent"));
         QCOMPARE(item("zoomPercent")->property("text").toString(), QStringLiteral("105%"));
         click(QPoint(40, m_view->height() - 40));
-        QVERIFY(!m_model->zoomFeedback().has_value());
+        QVERIFY(m_model->zoomFeedback().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->zoomFeedback().has_value(), 10'000);
     }
 };
 

@@ -153,6 +153,8 @@ class TestPanelKeys : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The program's QML is loaded here, once for every test.
+        ViewTest::failOnQmlWarnings();
         QVERIFY(m_folder.isValid());
         m_defaults = std::make_unique<UserDefaults>(m_folder.filePath(QStringLiteral("user-defaults.json")));
         UserDefaults::setStandard(m_defaults.get());
@@ -173,6 +175,8 @@ private Q_SLOTS:
         m_keys.window = panel();
         qApp->installEventFilter(&m_keys);
     }
+
+    void init() { ViewTest::failOnQmlWarnings(); }
 
     void cleanupTestCase()
     {
@@ -248,7 +252,8 @@ private Q_SLOTS:
     // Cards without a text field hold the keys too: the answering and arrow
     // keys reach nothing behind them, Escape does what the card gives it
     // (the confirmation cancels, the others bind no key) and the zoom keys
-    // zoom. With no card up the same keys act on the screen.
+    // zoom. With no card up the same keys act on the screen, and so they do
+    // with the zoom badge up, which is no card that holds the window.
     void openCardsHoldTheKeys_data()
     {
         QTest::addColumn<int>("screen");
@@ -268,10 +273,10 @@ private Q_SLOTS:
         QTest::newRow("questions, help: escape") << questions << "help" << "Escape" << 1 << false << true << 1.0;
         QTest::newRow("questions, help: zoom in") << questions << "help" << "ctrl+equal" << 1 << false << true << 1.05;
         QTest::newRow("analysis, help: right") << analysis << "help" << "Right" << 1 << false << true << 1.0;
-        QTest::newRow("questions, zoom: c") << questions << "zoom" << "c" << 1 << false << true << 1.0;
-        QTest::newRow("questions, zoom: right") << questions << "zoom" << "Right" << 1 << false << true << 1.0;
+        QTest::newRow("questions, zoom: c") << questions << "zoom" << "c" << 1 << true << true << 1.0;
+        QTest::newRow("questions, zoom: right") << questions << "zoom" << "Right" << 2 << false << true << 1.0;
         QTest::newRow("questions, zoom: zoom out") << questions << "zoom" << "ctrl+minus" << 1 << false << true << 0.95;
-        QTest::newRow("analysis, zoom: left") << analysis << "zoom" << "Left" << 1 << false << true << 1.0;
+        QTest::newRow("analysis, zoom: left") << analysis << "zoom" << "Left" << 0 << false << true << 1.0;
         QTest::newRow("questions, confirmation: c") << questions << "confirmation" << "c" << 1 << false << true << 1.0;
         QTest::newRow("questions, confirmation: left") << questions << "confirmation" << "Left" << 1 << false << true << 1.0;
         QTest::newRow("questions, confirmation: escape")

@@ -1,7 +1,8 @@
 // The window shell on a real X server (run under xvfb-run): the program and
 // its panel, the hot key, auto-hide and the zoom keys, driven from outside
 // with xdotool as a user would.
-#include "ShellFakes.h"
+#include "X11ShellSupport.h"
+#include "ViewTestSupport.h"
 #include "shell/AppDelegate.h"
 #include "platform/ApplicationIdentity.h"
 #include "platform/UserDefaults.h"
@@ -46,23 +47,9 @@
 // The views' QML module, as the program links it.
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
+using namespace X11ShellSupport;
+
 namespace {
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool movePointer(int x, int y)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-}
-
-// Space-separated key combinations, pressed one after the other.
-bool pressKeys(const QString &keys)
-{
-    return xdotool(QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' ')));
-}
 
 // Key presses and releases a window receives.
 struct KeyCounter : QObject
@@ -117,14 +104,6 @@ bool setModifierMapping(xcb_connection_t *connection, const QList<xcb_keycode_t>
     return done;
 }
 
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // A 32-bit property of a window, as a list of values (the first maxValues).
 QList<quint32> windowProperty(QWindow *window, const char *name, quint32 maxValues = 64)
@@ -162,94 +141,7 @@ QList<int> iconSides(QWindow *window)
     return sides;
 }
 
-// What a window manager does to the panel, from a connection of its own.
-struct OtherClient
-{
-    OtherClient()
-        : connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~OtherClient() { xcb_disconnect(connection); }
-    OtherClient(const OtherClient &) = delete;
-    OtherClient &operator=(const OtherClient &) = delete;
 
-    void resize(QWindow *window, int width, int height)
-    {
-        const quint32 values[] = {quint32(width), quint32(height)};
-        xcb_configure_window(connection, xcb_window_t(window->winId()),
-                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-        xcb_flush(connection);
-    }
-    void move(QWindow *window, const QPoint &position)
-    {
-        const quint32 values[] = {quint32(qint32(position.x())), quint32(qint32(position.y()))};
-        xcb_configure_window(connection, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                             values);
-        xcb_flush(connection);
-    }
-    // The window's place and size as the server has them.
-    QRect geometry(QWindow *window)
-    {
-        const auto id = xcb_window_t(window->winId());
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-        xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
-        const QRect result = size && place ? QRect(place->dst_x, place->dst_y, size->width, size->height) : QRect();
-        std::free(size);
-        std::free(place);
-        return result;
-    }
-    // Alt+F4 or _NET_CLOSE_WINDOW end in this message to the client.
-    void askToClose(QWindow *window)
-    {
-        xcb_client_message_event_t message {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = xcb_window_t(window->winId());
-        message.type = internAtom(connection, "WM_PROTOCOLS");
-        message.data.data32[0] = internAtom(connection, "WM_DELETE_WINDOW");
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-        xcb_flush(connection);
-    }
-
-    xcb_connection_t *connection;
-};
-
-// One launched shell with its own store, hot key and model.
-struct Shell
-{
-    explicit Shell(bool trayAvailable = true, bool autoHide = false,
-                   std::function<std::unique_ptr<ShellModel>(SettingsStore &)> makeModel = {})
-    {
-        if (autoHide)
-            store.values.insert(StandInShellModel::hoverAutoHideKey, true);
-        shortcuts = std::make_unique<WindowShortcutController>(std::make_unique<XcbHotKeyBackend>(), store);
-        AppDelegate::Dependencies dependencies;
-        dependencies.store = &store;
-        dependencies.shortcuts = shortcuts.get();
-        dependencies.isTrayAvailable = [trayAvailable] { return trayAvailable; };
-        // The stand-in model keeps the test away from the user's own settings.
-        dependencies.makeModel = makeModel ? std::move(makeModel) : [](SettingsStore &settings) -> std::unique_ptr<ShellModel> {
-            return std::make_unique<StandInShellModel>(settings);
-        };
-        delegate = std::make_unique<AppDelegate>(std::move(dependencies));
-        delegate->applicationDidFinishLaunching();
-    }
-    ~Shell()
-    {
-        delegate.reset();
-        shortcuts.reset();
-    }
-
-    PanelWindow *panel() const { return delegate->panelWindow(); }
-    QString menuTitle() const { return delegate->mainWindowToggleMenuItem()->text(); }
-
-    MemoryStore store;
-    std::unique_ptr<WindowShortcutController> shortcuts;
-    std::unique_ptr<AppDelegate> delegate;
-};
 
 } // namespace
 
@@ -259,6 +151,7 @@ class TestShell : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void launchOpensPanelNearPointer();
     void closeHidesToStatusItemAndShowsAgain();
     void closeWithoutTrayMinimises();
@@ -277,6 +170,7 @@ private Q_SLOTS:
     void rootViewRequestsReachThePanel();
     void programStartsAndStopsOnSignal();
     void secondLaunchHandsOverToTheFirst();
+    void launchBesideACopyThatNeverAnswersSaysSo();
     void launchMapsThePanelOnce();
 };
 
@@ -287,6 +181,11 @@ void TestShell::initTestCase()
     QVERIFY2(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) == 0, "xdotool is missing");
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QVERIFY2(screen.width() >= 1280 && screen.height() >= 800, "the X screen is too small");
+}
+
+void TestShell::init()
+{
+    ViewTest::failOnQmlWarnings();
 }
 
 void TestShell::launchOpensPanelNearPointer()
@@ -798,93 +697,6 @@ void TestShell::rootViewRequestsReachThePanel()
     UserDefaults::setStandard(nullptr);
 }
 
-namespace {
-
-// The visible windows named after the program that belong to one running
-// copy. By the copy's process id, not by name alone: the X server drops the
-// windows of a copy that has just ended only a moment after its process is
-// gone, and gives the next copy the same window ids, so a search by name can
-// still see the ended copy's panel; it also sees any panel of this test
-// process that the server has not yet been told to destroy.
-// Asked of the server directly, not through xdotool: its search ends with an
-// X error, and finds nothing, when any window on the screen is destroyed while
-// it looks (the GL probes of a starting program are), so a panel that is
-// there all along seemed gone for a moment. A window that is gone before its
-// answers come is simply not a match. There is no window manager here, so the
-// panels are the root window's own children.
-QStringList visibleWindowsOf(const QProcess &program)
-{
-    if (program.state() != QProcess::Running)
-        return {};
-    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection))
-        return {};
-    const auto atom = [](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    };
-    static const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-    static const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
-    static const xcb_atom_t utf8Atom = atom("UTF8_STRING");
-
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    if (!tree)
-        return {};
-    const xcb_window_t *children = xcb_query_tree_children(tree);
-    const int count = xcb_query_tree_children_length(tree);
-    struct Questions
-    {
-        xcb_window_t window;
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_property_cookie_t pid;
-        xcb_get_property_cookie_t name;
-    };
-    QList<Questions> questions;
-    for (int i = 0; i < count; ++i)
-        questions.append({children[i], xcb_get_window_attributes(connection, children[i]),
-                          xcb_get_property(connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
-                          xcb_get_property(connection, 0, children[i], nameAtom, utf8Atom, 0, 64)});
-    std::free(tree);
-
-    QStringList windows;
-    for (const Questions &question : questions) {
-        // Each answer is taken, and each error freed, whatever the others say.
-        xcb_generic_error_t *errors[3] = {};
-        xcb_get_window_attributes_reply_t *attributes
-            = xcb_get_window_attributes_reply(connection, question.attributes, &errors[0]);
-        xcb_get_property_reply_t *pid = xcb_get_property_reply(connection, question.pid, &errors[1]);
-        xcb_get_property_reply_t *name = xcb_get_property_reply(connection, question.name, &errors[2]);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        const bool ours = pid && pid->format == 32 && xcb_get_property_value_length(pid) == 4
-            && *static_cast<const quint32 *>(xcb_get_property_value(pid)) == quint32(program.processId());
-        const bool named = name && name->format == 8
-            && QByteArray(static_cast<const char *>(xcb_get_property_value(name)), xcb_get_property_value_length(name))
-                == "vuzo";
-        if (viewable && ours && named)
-            windows.append(QString::number(question.window));
-        for (xcb_generic_error_t *error : errors)
-            std::free(error);
-        std::free(attributes);
-        std::free(pid);
-        std::free(name);
-    }
-    return windows;
-}
-
-// The window that has the keyboard focus, as xdotool reports it.
-QString focusedWindow()
-{
-    QProcess query;
-    query.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    query.waitForFinished();
-    return QString::fromLatin1(query.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 void TestShell::programStartsAndStopsOnSignal()
 {
@@ -896,8 +708,7 @@ void TestShell::programStartsAndStopsOnSignal()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(program, environment);
     QVERIFY(program.waitForStarted());
 
     // The panel shows up as a visible window named after the program.
@@ -925,53 +736,6 @@ void TestShell::programStartsAndStopsOnSignal()
         QVERIFY2(!files.next().contains(ApplicationIdentity::id), qPrintable(files.filePath()));
 }
 
-namespace {
-
-QProcessEnvironment programEnvironment(const QTemporaryDir &home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return environment;
-}
-
-// Waits until the copy shows `count` panels. The look that finds them is the
-// one that decides: a second look at the end could meet a panel that is
-// already gone again, or not yet there.
-bool waitForPanels(const QProcess &program, int count, int timeoutMs, QStringList *found = nullptr)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        const QStringList windows = visibleWindowsOf(program);
-        if (windows.size() == count) {
-            if (found)
-                *found = windows;
-            return true;
-        }
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-}
-
-// Whether the copy goes on showing just these panels, looked at again and
-// again for a while.
-bool keepsShowing(const QProcess &program, const QStringList &panels, int forMs)
-{
-    QDeadlineTimer deadline(forMs);
-    while (!deadline.hasExpired()) {
-        const QStringList windows = visibleWindowsOf(program);
-        if (windows != panels) {
-            qWarning() << "showing" << windows << "instead of" << panels;
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-} // namespace
 
 void TestShell::secondLaunchHandsOverToTheFirst()
 {
@@ -995,8 +759,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
             }
         }
     });
-    first.setProcessEnvironment(programEnvironment(home));
-    first.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(first, programEnvironment(home));
     QVERIFY(first.waitForStarted());
     QVERIFY(waitForPanels(first, 1, 60'000));
 
@@ -1009,8 +772,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY(waitForPanels(first, 0, 20'000));
 
     // The second launch hands over and ends; the first shows its panel.
-    second.setProcessEnvironment(programEnvironment(home));
-    second.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(second, programEnvironment(home));
     QVERIFY(second.waitForStarted());
     const bool ended = second.waitForFinished(60'000);
     if (!ended)
@@ -1029,14 +791,48 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QVERIFY2(kept.contains(QStringLiteral("main_ui_scale")) && kept.contains(QStringLiteral("1.05")), qPrintable(kept));
 
     // With the first copy gone, a launch starts normally again.
-    third.setProcessEnvironment(programEnvironment(home));
-    third.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(third, programEnvironment(home));
     QVERIFY(third.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(third, 1, 60'000, &panels));
     QVERIFY(keepsShowing(third, panels, 1000));
     third.terminate();
     QVERIFY(third.waitForFinished(10'000));
+}
+
+void TestShell::launchBesideACopyThatNeverAnswersSaysSo()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    ProgramCopies copies;
+    QProcess &stuck = copies.launch(programEnvironment(home));
+    QVERIFY(stuck.waitForStarted());
+    QVERIFY(waitForPanels(stuck, 1, 60'000));
+    // The running copy holds on and never answers.
+    QVERIFY(::kill(pid_t(stuck.processId()), SIGSTOP) == 0);
+
+    // A launch beside it gives up in the end and says so, in a dialog the
+    // user can read in the program's language, not only in a line on a
+    // terminal nobody sees.
+    QProcess &next = copies.launch(programEnvironment(home), QProcess::ForwardedOutputChannel);
+    QVERIFY(next.waitForStarted());
+    QStringList dialogs;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialogs = visibleWindowsOf(next, "澜舟题阁", 1)).isEmpty()
+                                 || next.state() != QProcess::Running,
+                             60'000);
+    QVERIFY2(!dialogs.isEmpty(), "the launch ended without a dialog");
+    QVERIFY(visibleWindowsOf(next).isEmpty());
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.constFirst()}));
+    QVERIFY(pressKeys(QStringLiteral("Return")));
+    QVERIFY(next.waitForFinished(10'000));
+    QCOMPARE(next.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(next.readAllStandardError()).contains(QStringLiteral("澜舟题阁已在运行，但没有响应")));
+
+    // The copy that held on was left alone.
+    QVERIFY(::kill(pid_t(stuck.processId()), SIGCONT) == 0);
+    QVERIFY(waitForPanels(stuck, 1, 10'000));
+    stuck.terminate();
+    QVERIFY(stuck.waitForFinished(10'000));
 }
 
 namespace {
@@ -1112,8 +908,7 @@ void TestShell::launchMapsThePanelOnce()
             program.waitForFinished(5000);
         }
     });
-    program.setProcessEnvironment(programEnvironment(home));
-    program.start(QStringLiteral(VUZO_PROGRAM), {});
+    startProgram(program, programEnvironment(home));
     QVERIFY(program.waitForStarted());
     QStringList panels;
     QVERIFY(waitForPanels(program, 1, 60'000, &panels));

@@ -10,14 +10,27 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QString>
 #include <QTest>
 #include <QUrl>
 #include <QVariant>
 
-// Shared by the view tests: the app-wide look put back to its default, the
-// visual tree searched by object name, and the root view shown for a model.
+// Shared by the view tests: warnings from our own QML made failures, the
+// app-wide look put back to its default, the visual tree searched by object
+// name, and the root view shown for a model.
 namespace ViewTest {
+
+// A warning from our own QML (a TypeError, a ReferenceError, a binding loop,
+// a failed assignment: tests/support/qml-warning-pattern.txt) is a fault the
+// user meets, so it fails the test function during which it is printed. Qt
+// Test forgets the pattern after each function and each data row: every test
+// that loads QML calls this from init(), and from initTestCase() when that
+// loads QML too.
+inline void failOnQmlWarnings()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(VUZO_QML_WARNING_PATTERN)));
+}
 
 // Normal look, default ink at full intensity, unscaled.
 inline void resetAppearance()

@@ -1,6 +1,7 @@
 // How QML reaches the application model: the AppModel singleton per engine,
 // the enumerations by name, and the navigation table's rows.
 #include "TestAppModel.h"
+#include "ViewTestSupport.h"
 
 #include "views/AppModelSingleton.h"
 #include "views/ScreenCatalog.h"
@@ -42,6 +43,8 @@ class TestQmlBoundary : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { ViewTest::failOnQmlWarnings(); }
+
     void enumerationsByName_data()
     {
         QTest::addColumn<QString>("name");

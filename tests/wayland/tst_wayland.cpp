@@ -10,6 +10,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -327,6 +328,56 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(visiblePanels().constFirst()), frame, 2000);
             QTest::qWait(300);
             QCOMPARE(panelGeometry(visiblePanels().constFirst()), frame);
+        }
+    }
+
+    // With auto-hide on and the pointer over the native window, the key
+    // brings the panel back, whether auto-hide or the key took it away, and
+    // it stays until the pointer has been over it; auto-hide then works again.
+    void portalHotKeyShowsAutoHiddenPanel()
+    {
+        const qsizetype callsBefore = portalCalls().size();
+        const auto program = launch(true);
+        QVERIFY(program);
+        // As in autoHideComesBackOverNativeWindow, the panel may go at once.
+        QString panel;
+        QTRY_VERIFY_WITH_TIMEOUT(!(panel = panelWindow()).isEmpty(), 40'000);
+        const QRect frame = settledGeometry(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(portalCalls().mid(callsBefore).contains(QStringLiteral("ListShortcuts")), 10'000);
+        const QPoint away = farFrom(frame);
+        QVERIFY(!frame.adjusted(-80, -80, 80, 80).contains(away));
+
+        // The pointer into the panel's place (an auto-hidden panel comes
+        // back), then on over the panel, until XWayland has seen it there (see
+        // autoHideComesBackOverNativeWindow).
+        const auto visitPanel = [&] {
+            QVERIFY(movePointer(frame.center() + QPoint(7, 13)));
+            QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
+            QVERIFY(movePointer(frame.center() - QPoint(30, 20)));
+            QVERIFY(movePointer(frame.center() - QPoint(20, 10)));
+            QTRY_VERIFY2(xwayland({QStringLiteral("getmouselocation")}).startsWith(
+                             QStringLiteral("x:%1 y:%2").arg(frame.center().x() - 20).arg(frame.center().y() - 10)),
+                         qPrintable(diagnosis()));
+        };
+        for (const bool byKey : {false, true}) {
+            visitPanel();
+            if (byKey) {
+                QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
+                QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
+                QVERIFY(movePointer(away));
+            } else {
+                QVERIFY(movePointer(away));
+                QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
+            }
+            QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
+            QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
+            // Looked at again and again for a while: nothing takes it away.
+            for (QDeadlineTimer deadline(1500); !deadline.hasExpired(); QTest::qWait(50))
+                QVERIFY2(visiblePanels().size() == 1, qPrintable(diagnosis()));
+
+            visitPanel();
+            QVERIFY(movePointer(away));
+            QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
         }
     }
 };

@@ -33,6 +33,7 @@ public:
         ++setFrameCount;
     }
     bool isVisible() const override { return shown && !minimized; }
+    bool isBeingMapped() const override { return mapping && isVisible(); }
     bool isMinimized() const override { return minimized; }
     void setIgnoresMouseEvents(bool value) override { ignoresMouse = value; }
     void orderOut() override
@@ -63,6 +64,7 @@ public:
 
     QRectF m_frame{100, 100, 800, 600};
     bool shown = true;
+    bool mapping = false;
     bool minimized = false;
     bool ignoresMouse = false;
     bool activated = false;

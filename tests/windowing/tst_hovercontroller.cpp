@@ -75,6 +75,9 @@ private Q_SLOTS:
     void unknownPointerNeverHides();
     void pointerOverUnseenWindowHides();
     void returnWatchCoversAutoHiddenPanel();
+    void panelBeingMappedIsNotLeftYet();
+    void shownByUserStaysUntilPointerCame_data();
+    void shownByUserStaysUntilPointerCame();
     void clockSetBackRestartsCountdown();
     void repeatedCallsChangeNothing();
 };
@@ -345,8 +348,10 @@ void TestHoverController::manualShowWithAutoHideOff()
     Fixture f;
     f.controller->setManuallyHidden(true);
     f.controller->setManuallyHidden(false);
+    f.controller->panelShownByUser();
     QVERIFY(f.panel->shown);
     QVERIFY(!f.controller->isPolling());
+    QVERIFY(!f.controller->isHeldForPointer()); // nothing would hide it anyway
     QCOMPARE(f.controller->state(), HoverWindowState::visible);
 }
 
@@ -422,6 +427,74 @@ void TestHoverController::pointerOverUnseenWindowHides()
     f.pointer.elsewhere = false;
     f.tickAt(inside);
     QVERIFY(f.panel->shown);
+}
+
+void TestHoverController::panelBeingMappedIsNotLeftYet()
+{
+    Fixture f;
+    f.controller->setEnabled(true);
+    f.panel->mapping = true;
+    for (int i = 0; i < 10; ++i)
+        f.tickAt(tenRight);
+    QVERIFY(f.panel->shown);
+    QVERIFY(!f.controller->hideCandidateSince().has_value());
+    // On screen now: the countdown starts from there.
+    f.panel->mapping = false;
+    f.tickAt(tenRight);
+    f.tickAt(tenRight);
+    QVERIFY(f.panel->shown);
+    f.tickAt(tenRight);
+    QVERIFY(!f.panel->shown);
+}
+
+void TestHoverController::shownByUserStaysUntilPointerCame_data()
+{
+    QTest::addColumn<bool>("byHand"); // hidden to the status item, else auto-hidden
+    QTest::addColumn<bool>("unseen"); // the pointer over a window the display does not show
+    QTest::newRow("auto-hidden, pointer away") << false << false;
+    QTest::newRow("auto-hidden, pointer over an unseen window") << false << true;
+    QTest::newRow("hidden by hand, pointer away") << true << false;
+    QTest::newRow("hidden by hand, pointer over an unseen window") << true << true;
+}
+
+void TestHoverController::shownByUserStaysUntilPointerCame()
+{
+    QFETCH(bool, byHand);
+    QFETCH(bool, unseen);
+    Fixture f;
+    f.controller->setEnabled(true);
+    if (byHand)
+        f.controller->setManuallyHidden(true);
+    for (int i = 0; i < 3; ++i)
+        f.tickAt(tenRight);
+    QVERIFY(!f.panel->shown);
+
+    // The delegate's show: the panel back on screen, then the hold.
+    if (byHand)
+        f.controller->setManuallyHidden(false);
+    f.panel->activateAndOrderFront();
+    f.controller->panelShownByUser();
+    QVERIFY(f.controller->isHeldForPointer());
+    QCOMPARE(f.controller->state(), HoverWindowState::visible);
+    QVERIFY(!f.returnWatch.region);
+    f.pointer.elsewhere = unseen;
+    for (int i = 0; i < 40; ++i) // a second away
+        f.tickAt(tenRight);
+    QVERIFY(f.panel->shown);
+    QVERIFY(!f.controller->hideCandidateSince().has_value());
+
+    // Within the margin is not over it yet.
+    f.pointer.elsewhere = false;
+    for (int i = 0; i < 4; ++i)
+        f.tickAt(threeRight);
+    QVERIFY(f.controller->isHeldForPointer());
+    f.tickAt(inside);
+    QVERIFY(!f.controller->isHeldForPointer());
+    f.pointer.elsewhere = unseen;
+    for (int i = 0; i < 3; ++i)
+        f.tickAt(tenRight);
+    QVERIFY(!f.panel->shown);
+    QCOMPARE(f.controller->state(), HoverWindowState::hidden);
 }
 
 void TestHoverController::returnWatchCoversAutoHiddenPanel()

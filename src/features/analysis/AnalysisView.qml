@@ -126,11 +126,15 @@ Item {
 
     Item {
         id: body
+        objectName: "analysisBody"
         visible: analysis.hasCurrentQuestion
         anchors.top: divider.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: navigatorRule.left
+        // The material layout keeps to its area: the question panel's shadow
+        // falls on the material, never on the navigator or the header.
+        clip: true
 
         // Horizontal wheel and touchpad movement that the panes leave alone.
         WheelHandler {

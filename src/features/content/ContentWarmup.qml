@@ -13,7 +13,7 @@ Item {
     id: warmup
     property bool wanted: false
     // The page has loaded: engine and page process are up.
-    readonly property bool warm: loader.item !== null && loader.item.contentHeight > 0
+    readonly property bool warm: ((loader.item as HtmlWebView)?.contentHeight ?? 0) > 0
 
     Binding {
         target: ContentWarmupPolicy

@@ -47,10 +47,10 @@ Item {
     // The window zoom scales the whole content; the page is rendered at the
     // zoomed size and scaled back, so its text stays sharp at every zoom.
     property Item zoomHost: null
-    readonly property real renderScale: zoomHost && zoomHost.contentScale > 0 ? zoomHost.contentScale : 1
+    readonly property real renderScale: zoomHost && zoomHost.contentScale > 0 ? zoomHost.contentScale : 1 // qmllint disable missing-property
     function findZoomHost() {
         let host = parent;
-        while (host && host.contentScale === undefined)
+        while (host && host.contentScale === undefined) // qmllint disable missing-property
             host = host.parent;
         zoomHost = host;
     }
@@ -77,7 +77,7 @@ Item {
     readonly property real shownBandTop: !pageShown || controller.scrollsInside ? 0 : webView.scrollPosition.y / renderScale
     function findScroller() {
         let item = parent;
-        while (item && (item.contentY === undefined || item.flickableDirection === undefined))
+        while (item && (item.contentY === undefined || item.flickableDirection === undefined)) // qmllint disable missing-property
             item = item.parent;
         scroller = item;
     }
@@ -219,7 +219,7 @@ Item {
     Connections {
         target: Qt.application
         function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive)
+            if (Qt.application.state === Qt.ApplicationActive) // qmllint disable missing-property
                 controller.applicationBecameActive();
         }
     }

@@ -33,7 +33,7 @@ Item {
     // zoomed with the rest of the content instead of a second time.
     function viewerHost() {
         let host = root;
-        while (host.parent && !(host.parent.contentScale !== undefined))
+        while (host.parent && !(host.parent.contentScale !== undefined)) // qmllint disable missing-property
             host = host.parent;
         return host;
     }

@@ -18,7 +18,7 @@ Item {
 
     readonly property bool isMarkup: ContentViewRules.hasMarkup(content)
 
-    implicitHeight: isMarkup ? Math.max(30, htmlLoader.item ? htmlLoader.item.contentHeight : 0) : plain.implicitHeight
+    implicitHeight: isMarkup ? Math.max(30, htmlLoader.item ? htmlLoader.item.contentHeight : 0) : plain.implicitHeight // qmllint disable missing-property
 
     Text {
         id: plain

@@ -62,7 +62,9 @@ Item {
                         model: [history.practiceTab, history.paperTab]
                         delegate: Rectangle {
                             id: tabButton
-                            required property var modelData
+                            required property HistoryTabState modelData
+                            // Typed, so that the QML tools check what the tab calls on it.
+                            readonly property PracticeHistoryController controller: history
                             readonly property bool selected: modelData.selected
                             objectName: "historyTab" + modelData.tab
                             width: tabLabel.implicitWidth + 36
@@ -76,7 +78,7 @@ Item {
                             Accessible.role: Accessible.PageTab
                             Accessible.name: modelData.title
                             Accessible.selected: selected
-                            Accessible.onPressAction: history.selectTab(tabButton.modelData.tab)
+                            Accessible.onPressAction: tabButton.controller.selectTab(tabButton.modelData.tab)
                             Text {
                                 id: tabLabel
                                 anchors.centerIn: parent
@@ -90,7 +92,7 @@ Item {
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: history.selectTab(tabButton.modelData.tab)
+                                onClicked: tabButton.controller.selectTab(tabButton.modelData.tab)
                             }
                         }
                     }

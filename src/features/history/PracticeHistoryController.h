@@ -30,7 +30,7 @@ class PracticeHistoryController : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(int selectedTab READ selectedTab WRITE selectTab NOTIFY stateChanged)
+    Q_PROPERTY(int selectedTab READ selectedTab NOTIFY stateChanged)
     Q_PROPERTY(HistoryTabState *practiceTab READ practiceTab CONSTANT)
     Q_PROPERTY(HistoryTabState *paperTab READ paperTab CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
@@ -68,7 +68,7 @@ public:
 
     [[nodiscard]] int selectedTab() const;
     // A tab button: the change handler clears the selection and reloads.
-    void selectTab(int tab);
+    Q_INVOKABLE void selectTab(int tab);
     [[nodiscard]] HistoryTabState *practiceTab() const { return m_practiceTab; }
     [[nodiscard]] HistoryTabState *paperTab() const { return m_paperTab; }
     [[nodiscard]] HistoryTabState *tabState(PracticeHistoryTab tab) const;

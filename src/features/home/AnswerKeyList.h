@@ -3,6 +3,7 @@
 #include "models/QuestionKeyboardShortcuts.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The five answer-key buttons of the settings panel: caption, key label and
@@ -10,6 +11,7 @@
 class AnswerKeyList : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role { ActionRole = Qt::UserRole + 1, CaptionRole, KeyLabelRole, CapturingRole };

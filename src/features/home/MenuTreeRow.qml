@@ -94,9 +94,11 @@ Item {
             name: row.expanded ? "chevron.down" : "chevron.right"
             color: Theme.appTitle
         }
+        // The whole row takes clicks, its 8 pt below the title included.
         MouseArea {
             id: topMouse
-            anchors.fill: parent
+            width: parent.width
+            height: parent.height + 8
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: {

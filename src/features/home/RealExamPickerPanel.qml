@@ -103,12 +103,13 @@ Item {
         }
     }
 
+    // A 260-wide entry of its own, centred: no space runs after it.
     PickerRow {
         objectName: "realExamReloadRow"
         visible: list.count === 0
-        x: 6
+        x: (panel.width - width) / 2
         y: 6
-        width: panel.width - 12
+        width: 260
         key: "reload"
         symbol: "arrow.clockwise"
         showsSymbol: true

@@ -17,8 +17,8 @@ ColumnLayout {
         controller: WindowShortcutController
     }
     KeyCaptureItem {
-        width: 0
-        height: 0
+        Layout.preferredWidth: 0
+        Layout.preferredHeight: 0
         handler: recorderObject
     }
 

@@ -60,6 +60,20 @@ void LoginController::setVerifyCode(const QString &text)
     Q_EMIT canLoginChanged();
 }
 
+void LoginController::editPhoneNumber(const QString &text)
+{
+    if (m_model)
+        m_model->dismissErrorMessage();
+    setPhoneNumber(text);
+}
+
+void LoginController::editVerifyCode(const QString &text)
+{
+    if (m_model)
+        m_model->dismissErrorMessage();
+    setVerifyCode(text);
+}
+
 void LoginController::setAgreeToTerms(bool value)
 {
     if (value == m_agreeToTerms)

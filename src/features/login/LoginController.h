@@ -89,6 +89,10 @@ public:
 
     // The screen appeared: the phone field takes the last signed-in number.
     Q_INVOKABLE void appeared();
+    // The user typed or pasted into a field: it takes the filtered text, and
+    // the model's error goes, since it spoke of what the user now corrects.
+    Q_INVOKABLE void editPhoneNumber(const QString &text);
+    Q_INVOKABLE void editVerifyCode(const QString &text);
     // The get-code button: starts getCode() without waiting for it.
     Q_INVOKABLE void requestCode();
     // The login button: starts login() without waiting for it. Nothing

@@ -340,7 +340,7 @@ Item {
                                 placeholderText: "请输入手机号"
                                 Accessible.name: "手机号"
                                 value: form.phoneNumber
-                                onEdited: (text) => form.phoneNumber = text
+                                onEdited: (text) => form.editPhoneNumber(text)
                             }
                         }
 
@@ -363,7 +363,7 @@ Item {
                                     placeholderText: "请输入验证码"
                                     Accessible.name: "验证码"
                                     value: form.verifyCode
-                                    onEdited: (text) => form.verifyCode = text
+                                    onEdited: (text) => form.editVerifyCode(text)
                                 }
                                 Rectangle {
                                     id: divider

@@ -97,7 +97,7 @@ Item {
                 }
             }
 
-            Component.onCompleted: userScripts.insert(bridge.userScript())
+            Component.onCompleted: userScripts.insert(bridge.userScript()) // qmllint disable unresolved-type
 
             // The first request of the screen.
             function openShop() {

@@ -12,7 +12,12 @@ Flickable {
     property ScrollOffsetCache scrollOffsets
     property string inkHex: ""
     property real inkIntensity: 1
-    property bool loadContent: true
+    // False keeps the material's web view unbuilt; once true it loads and
+    // stays loaded.
+    property bool contentWanted: true
+    property bool loadContent: false
+    onContentWantedChanged: if (contentWanted) loadContent = true
+    Component.onCompleted: if (contentWanted) loadContent = true
     // The material's reported height until its view reports one.
     property real reportedHeight: 120
 

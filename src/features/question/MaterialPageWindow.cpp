@@ -3,11 +3,21 @@
 #include "SwipeRule.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 MaterialPageWindow::MaterialPageWindow(QObject *parent)
     : QAbstractListModel(parent)
 {
 }
+
+namespace {
+
+bool belongsTo(const Question &question, const QString &key)
+{
+    return !question.sectionIntro && question.materialsId && question.materialsId->trimmed() == key;
+}
+
+} // namespace
 
 QList<qint64> MaterialPageWindow::visibleQuestionIndices(const QList<Question> &questions, qint64 current,
                                                          const QString &materialId)
@@ -19,13 +29,21 @@ QList<qint64> MaterialPageWindow::visibleQuestionIndices(const QList<Question> &
     const qint64 hi = std::min<qint64>(questions.size() - 1, current + 2);
     const QString key = materialId.trimmed();
     for (qint64 i = lo; i <= hi; ++i) {
-        const Question &question = questions.at(i);
-        if (question.sectionIntro || !question.materialsId)
-            continue;
-        if (question.materialsId->trimmed() == key)
+        if (belongsTo(questions.at(i), key))
             result.append(i);
     }
     return result;
+}
+
+qint64 MaterialPageWindow::frontQuestionIndex(const QList<Question> &questions, qint64 current,
+                                              const QString &materialId)
+{
+    qint64 front = -1;
+    for (qint64 i : visibleQuestionIndices(questions, current, materialId)) {
+        if (front < 0 || std::abs(i - current) <= std::abs(front - current))
+            front = i;
+    }
+    return front;
 }
 
 void MaterialPageWindow::setModel(AppModel *model)
@@ -55,10 +73,17 @@ void MaterialPageWindow::setMaterialId(const QString &id)
 void MaterialPageWindow::update()
 {
     QList<Row> next;
+    qint64 front = -1;
     if (m_model) {
         const QList<Question> &questions = m_model->questions();
-        for (qint64 i : visibleQuestionIndices(questions, m_model->currentQuestionIndex(), m_materialId))
-            next.append(Row{i, questions.at(i).id});
+        const qint64 current = m_model->currentQuestionIndex();
+        front = frontQuestionIndex(questions, current, m_materialId);
+        if (front == current) {
+            for (qint64 i : visibleQuestionIndices(questions, current, m_materialId))
+                next.append(Row{i, questions.at(i).id});
+        } else if (front >= 0) {
+            next.append(Row{front, questions.at(front).id});
+        }
     }
     const int before = count();
 
@@ -101,6 +126,12 @@ void MaterialPageWindow::update()
         m_currentQuestionId = currentId;
         m_currentIndex = currentIndex;
         Q_EMIT currentQuestionIdChanged();
+    }
+    const QString frontId = front >= 0 ? m_model->questions().at(front).id : QString();
+    if (frontId != m_frontQuestionId || int(front) != m_frontIndex) {
+        m_frontQuestionId = frontId;
+        m_frontIndex = int(front);
+        Q_EMIT frontChanged();
     }
 }
 

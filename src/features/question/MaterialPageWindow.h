@@ -10,7 +10,10 @@
 // The pages the material view keeps mounted: the questions of its material
 // within two places of the current one. Moving the current question inserts
 // and removes rows instead of resetting, so a page that stays in the window
-// keeps its content views and scroll position.
+// keeps its content views and scroll position. A view laid out ahead for
+// another material than the current question's mounts one page: its front,
+// the question of its material nearest to the current one, which a move
+// shows.
 class MaterialPageWindow : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,6 +24,10 @@ class MaterialPageWindow : public QAbstractListModel
     // The model's current question, which keys the split ratio.
     Q_PROPERTY(QString currentQuestionId READ currentQuestionId NOTIFY currentQuestionIdChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentQuestionIdChanged)
+    // The page the view shows: the current question's, or, ahead of a move,
+    // the front page (-1 and "" when none); it keys the split ratio.
+    Q_PROPERTY(QString frontQuestionId READ frontQuestionId NOTIFY frontChanged)
+    Q_PROPERTY(int frontIndex READ frontIndex NOTIFY frontChanged)
 
 public:
     enum Role { QuestionIndexRole = Qt::UserRole + 1, QuestionIdRole };
@@ -31,6 +38,10 @@ public:
     // material (ids compared trimmed); section introductions never do.
     [[nodiscard]] static QList<qint64> visibleQuestionIndices(const QList<Question> &questions, qint64 current,
                                                               const QString &materialId);
+    // The current index when its question belongs to the material; else the
+    // nearest of those indices, the later one of two as near; -1 for none.
+    [[nodiscard]] static qint64 frontQuestionIndex(const QList<Question> &questions, qint64 current,
+                                                   const QString &materialId);
 
     [[nodiscard]] AppModel *model() const { return m_model; }
     void setModel(AppModel *model);
@@ -39,6 +50,8 @@ public:
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     [[nodiscard]] QString currentQuestionId() const { return m_currentQuestionId; }
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }
+    [[nodiscard]] QString frontQuestionId() const { return m_frontQuestionId; }
+    [[nodiscard]] int frontIndex() const { return m_frontIndex; }
 
     // A finished drag over the pages: a sideways swipe moves the model's
     // current question.
@@ -53,6 +66,7 @@ Q_SIGNALS:
     void materialIdChanged();
     void countChanged();
     void currentQuestionIdChanged();
+    void frontChanged();
 
 private:
     struct Row
@@ -67,4 +81,6 @@ private:
     QList<Row> m_rows;
     QString m_currentQuestionId;
     int m_currentIndex = -1;
+    QString m_frontQuestionId;
+    int m_frontIndex = -1;
 };

@@ -6,16 +6,24 @@ import Vuzo
 // keeps the questions of the same material near the current one mounted as
 // hidden pages; a sideways swipe over it moves between questions.
 //
-// Reads the AppModel singleton. The host (the question screen) builds one per
-// material and sets:
-//   controller      the screen controller, for the current material
+// Reads the AppModel singleton. The host (the question screen) builds one for
+// the current question's material and, ahead of the move to it, one for the
+// next question's, and sets:
+//   controller      the screen controller
 //   materialId, materialTitle, materialContent   the material shown
 //   scrollOffsets   the screen's ScrollOffsetCache
 //   panelRatios     the screen's MaterialPanelRatios
 //   transparent, inkHex, inkIntensity            the look
+//   neighboursWanted  false until the current question's content is on
+//                   screen: until then only the current page loads (a view
+//                   laid out ahead loads nothing); true when not set
+// and may listen to currentLaidOut(), sent when the current question's page
+// of this view has laid out its content, or becomes current with it laid out.
+// A view for another material than the current question's shows its front
+// page: the one a move by one shows.
 Item {
     id: view
-    property QtObject controller
+    property QuestionScreenController controller
     property string materialId: controller ? controller.currentMaterialId : ""
     property string materialTitle: controller ? controller.currentMaterialTitle : ""
     property string materialContent: controller ? controller.currentMaterialContent : ""
@@ -24,6 +32,20 @@ Item {
     property bool transparent: false
     property string inkHex: ""
     property real inkIntensity: 1
+    property bool neighboursWanted: true
+    signal currentLaidOut()
+
+    // The view shows the current question (not a front page laid out ahead).
+    readonly property bool showsCurrent: pageWindow.frontIndex >= 0 && pageWindow.frontIndex === pageWindow.currentIndex
+    // Whether the current question's page has laid out its content.
+    function currentContentShown() {
+        for (let i = 0; i < pageRepeater.count; ++i) {
+            const page = pageRepeater.itemAt(i);
+            if (page && page.isCurrent && page.contentShown) // qmllint disable missing-property
+                return true;
+        }
+        return false;
+    }
 
     clip: true
 
@@ -42,7 +64,7 @@ Item {
         id: split
         objectName: "materialSplit"
         ratios: view.panelRatios
-        questionId: pageWindow.currentQuestionId
+        questionId: pageWindow.frontQuestionId
         availableHeight: view.height
     }
 
@@ -63,6 +85,7 @@ Item {
         scrollOffsets: view.scrollOffsets
         inkHex: view.transparent ? view.inkHex : ""
         inkIntensity: view.inkIntensity
+        contentWanted: view.showsCurrent || view.neighboursWanted
     }
 
     // The card's shadow falls upwards onto the material, in both looks.
@@ -106,40 +129,28 @@ Item {
             height: Math.max(0, parent.height - handle.height)
             clip: true
 
-            // Neighbours load a moment after the current page.
-            property bool neighboursWanted: false
-            Connections {
-                target: pageWindow
-                function onCurrentQuestionIdChanged() {
-                    pagesArea.neighboursWanted = false;
-                    neighbourDelay.restart();
-                }
-            }
-            Timer {
-                id: neighbourDelay
-                interval: 250
-                running: true
-                onTriggered: pagesArea.neighboursWanted = true
-            }
-
             Repeater {
+                id: pageRepeater
                 model: pageWindow
                 delegate: Flickable {
                     id: page
                     required property int questionIndex
                     required property string questionId
                     readonly property bool isCurrent: questionIndex === pageWindow.currentIndex
+                    readonly property bool isFront: questionIndex === pageWindow.frontIndex
+                    property bool contentShown: false
+                    onIsCurrentChanged: if (isCurrent && contentShown) view.currentLaidOut()
 
                     objectName: "materialPage" + questionIndex
                     width: pagesArea.width
                     height: pagesArea.height
-                    opacity: isCurrent ? 1 : 0
+                    opacity: isFront ? 1 : 0
                     // The engine draws the pages next to the current one, so a move by
                     // one shows a finished page; pages further away stay loaded but
                     // undrawn, which spares their tiles (a tall one costs tens of MB).
                     visible: Math.abs(questionIndex - pageWindow.currentIndex) <= 1
                     enabled: isCurrent
-                    z: isCurrent ? 1 : 0
+                    z: isFront ? 1 : 0
                     clip: true
                     contentWidth: width
                     contentHeight: pageBody.height + 60
@@ -156,7 +167,12 @@ Item {
                         transparent: view.transparent
                         inkHex: view.inkHex
                         inkIntensity: view.inkIntensity
-                        contentWanted: page.isCurrent || pagesArea.neighboursWanted
+                        contentWanted: page.isCurrent || view.neighboursWanted
+                        onContentReady: {
+                            page.contentShown = true;
+                            if (page.isCurrent)
+                                view.currentLaidOut();
+                        }
                     }
 
                     ScrollMemory {

@@ -83,7 +83,7 @@ Item {
         width: row.width - x - 15 - (mark.visible ? mark.width + 14 : 0)
         // The content sizes itself: an HTML option is at least 30 high, a
         // plain one as high as its text. 30 until it is built.
-        height: item ? item.implicitHeight : 30
+        height: (item as Item)?.implicitHeight ?? 30
         active: row.loadContent
         sourceComponent: QuestionOptionContentView {
             content: row.content
@@ -132,7 +132,7 @@ Item {
         property point pressedAt
         onPressed: (mouse) => pressedAt = Qt.point(mouse.x, mouse.y)
         onClicked: (mouse) => {
-            if (Math.max(Math.abs(mouse.x - pressedAt.x), Math.abs(mouse.y - pressedAt.y)) <= Qt.styleHints.startDragDistance)
+            if (Math.max(Math.abs(mouse.x - pressedAt.x), Math.abs(mouse.y - pressedAt.y)) <= Qt.styleHints.startDragDistance) // qmllint disable missing-property
                 row.clicked();
         }
     }

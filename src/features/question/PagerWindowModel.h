@@ -3,6 +3,7 @@
 #include "models/Question.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 
 // The plain pages the pager keeps mounted, one row per question index in
@@ -12,6 +13,7 @@
 class PagerWindowModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role {

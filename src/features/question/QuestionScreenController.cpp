@@ -35,6 +35,7 @@ QuestionScreenController::QuestionScreenController(UserDefaults &defaults, QObje
     : QObject(parent)
     , m_defaults(&defaults)
     , m_pages(this)
+    , m_materials(this)
     , m_answerCard(this)
 {
     // First launch: the card starts collapsed.
@@ -87,6 +88,7 @@ void QuestionScreenController::rebuild()
     m_rebuildPending = false;
     if (!m_model) {
         m_pages.resetWindow({}, {});
+        m_materials.resetWindow({});
         m_answerCard.setQuestions({}, cardStatusOf(nullptr), AnswerCircleModel::Introductions::Skipped);
         m_answerCard.setCurrentIndex(-1);
         Q_EMIT changed();
@@ -95,6 +97,7 @@ void QuestionScreenController::rebuild()
     const AppModel &m = *m_model;
     m_pages.resetWindow(m.questions(), Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(),
                                                                              materialsOf(m)));
+    m_materials.resetWindow(Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
     m_answerCard.setQuestions(m.questions(), cardStatusOf(&m), AnswerCircleModel::Introductions::Skipped);
     m_answerCard.setCurrentIndex(m.currentQuestionIndex());
     Q_EMIT changed();
@@ -106,6 +109,7 @@ void QuestionScreenController::followCurrentIndex()
         return;
     const AppModel &m = *m_model;
     m_pages.moveWindow(Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
+    m_materials.moveWindow(Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
     m_answerCard.setCurrentIndex(m.currentQuestionIndex());
     Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerCircleModel.h"
+#include "MaterialWindowModel.h"
 #include "PagerWindowModel.h"
 #include "app/AppModel.h"
 
@@ -12,7 +13,7 @@
 class UserDefaults;
 
 // The question screen's view state and the rules its parts show: the pager's
-// mounted pages, the top bar's texts and actions, the answer card's numbers
+// mounted pages and material views, the top bar's texts and actions, the answer card's numbers
 // and the stored collapsed switch, the confirmation's message and the swipe.
 // Everything is read from the model; actions go to model operations.
 class QuestionScreenController : public QObject
@@ -22,6 +23,7 @@ class QuestionScreenController : public QObject
 
     Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(PagerWindowModel *pages READ pages CONSTANT)
+    Q_PROPERTY(MaterialWindowModel *materials READ materials CONSTANT)
     Q_PROPERTY(AnswerCircleModel *answerCard READ answerCard CONSTANT)
 
     Q_PROPERTY(bool hasCurrentQuestion READ hasCurrentQuestion NOTIFY changed)
@@ -56,6 +58,7 @@ public:
     [[nodiscard]] AppModel *model() const { return m_model; }
     void setModel(AppModel *model);
     [[nodiscard]] PagerWindowModel *pages() { return &m_pages; }
+    [[nodiscard]] MaterialWindowModel *materials() { return &m_materials; }
     [[nodiscard]] AnswerCircleModel *answerCard() { return &m_answerCard; }
 
     [[nodiscard]] bool hasCurrentQuestion() const;
@@ -113,6 +116,7 @@ private:
     QPointer<AppModel> m_model;
     QList<QMetaObject::Connection> m_connections;
     PagerWindowModel m_pages;
+    MaterialWindowModel m_materials;
     AnswerCircleModel m_answerCard;
     bool m_answerCardCollapsed = true;
     bool m_rebuildPending = false;

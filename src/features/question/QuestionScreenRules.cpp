@@ -9,10 +9,13 @@ QList<int> visibleNormalQuestionIndices(const QList<Question> &questions, qint64
 {
     QList<int> indices;
     const qint64 count = questions.size();
-    // The pager exists only for a current question without material: the
-    // material view shows that one, and plain neighbours are not kept behind it.
-    if (current < 0 || current >= count || materialFor(questions.at(current), materials))
+    if (current < 0 || current >= count)
         return indices;
+    if (materialFor(questions.at(current), materials)) {
+        if (current + 1 < count && !materialFor(questions.at(current + 1), materials))
+            indices.append(int(current + 1));
+        return indices;
+    }
     const qint64 first = std::max<qint64>(0, current - pagerReach);
     const qint64 last = std::min<qint64>(count - 1, current + pagerReach);
     for (qint64 i = first; i <= last; ++i) {
@@ -20,6 +23,20 @@ QList<int> visibleNormalQuestionIndices(const QList<Question> &questions, qint64
             indices.append(int(i));
     }
     return indices;
+}
+
+QList<Material> mountedMaterials(const QList<Question> &questions, qint64 current, const QList<Material> &materials)
+{
+    QList<Material> mounted;
+    const qint64 count = questions.size();
+    if (current < 0 || current >= count)
+        return mounted;
+    for (qint64 i = current; i <= std::min(current + 1, count - 1); ++i) {
+        const auto material = materialFor(questions.at(i), materials);
+        if (material && (mounted.isEmpty() || mounted.first().id.trimmed() != material->id.trimmed()))
+            mounted.append(*material);
+    }
+    return mounted;
 }
 
 qint64 answerableQuestionsBeforeCurrent(const QList<Question> &questions, qint64 current)

@@ -21,10 +21,18 @@ inline constexpr int pagerReach = 2;
 
 using MaterialLookup::materialFor;
 using MaterialLookup::materialKey;
-// The plain pages mounted around current: within two places, without material
-// questions; none while current is outside the set or has a material itself.
+// The plain pages mounted around current, without material questions: within
+// two places of a plain current question; behind a material question only the
+// next question's, so that the move off the material finds its page laid out;
+// none while current is outside the set.
 [[nodiscard]] QList<int> visibleNormalQuestionIndices(const QList<Question> &questions, qint64 current,
                                                       const QList<Material> &materials);
+// The materials whose views are mounted: the current question's, then the
+// next question's when that is another one, so that the move to it finds its
+// view laid out; none while current is outside the set. (The previous
+// material's view is let go: its memory would outweigh a move back.)
+[[nodiscard]] QList<Material> mountedMaterials(const QList<Question> &questions, qint64 current,
+                                               const QList<Material> &materials);
 [[nodiscard]] qint64 answerableQuestionsBeforeCurrent(const QList<Question> &questions, qint64 current);
 
 // ---- top bar ---------------------------------------------------------------

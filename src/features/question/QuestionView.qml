@@ -12,8 +12,12 @@ import Vuzo
 // questionIndex, questionId, stem, transparent, inkHex, inkIntensity and
 // contentWanted (false until the current page has loaded: neighbours load
 // after it), and may emit contentReady() once its first content is laid out.
-// materialViewComponent: the view for questions of a material
-// (MaterialQuestionView), built anew for each material.
+//
+// The next question is laid out and drawn ahead, whichever view shows it: a
+// plain page in the pager (behind a material question too), another material
+// in a view of its own (MaterialQuestionView, one per material), hidden until
+// the move shows it. So the move to the next question, to another material
+// or off one, shows a finished page.
 //
 // The screen keeps the scroll positions of its panes and the split ratios of
 // its material questions for as long as it is shown.
@@ -23,13 +27,100 @@ Item {
     // The application model (a test may hand over another one).
     property AppModel model: AppModel
     property Component questionBodyComponent: defaultBody
-    property Component materialViewComponent: defaultMaterialView
 
     readonly property QuestionScreenController controller: controller
     readonly property bool transparent: model ? model.studyTransparencyEnabled : false
     readonly property string inkHex: model ? model.transparentInkHex : ""
     readonly property real inkIntensity: model ? model.transparentInkIntensity : 1
     property bool showingSubmitConfirmation: false
+
+    // The current question's content is on screen: what is laid out ahead
+    // (neighbour pages, the next materials' views) loads only from then on,
+    // so it never competes with the current page for the one renderer. A
+    // page that reports nothing (an empty stem) lets it go after two seconds.
+    property int shownIndex: -1
+    readonly property bool currentShown: shownIndex >= 0 && model !== null && shownIndex === model.currentQuestionIndex
+    // The current content has laid out: the rest waits for the frame that
+    // shows it, not the turns before it.
+    property int frameStage: 0
+    function currentLaidOut() {
+        if (currentShown || frameStage !== 0)
+            return;
+        frameStage = 1;
+        frameFallback.restart();
+        if (Window.window)
+            Window.window.update();
+    }
+    function currentDrawn() {
+        if (frameStage === 0)
+            return;
+        frameStage = 0;
+        frameFallback.stop();
+        neighbourDelay.stop();
+        shownIndex = model ? model.currentQuestionIndex : -1;
+    }
+    // Another current question: a move, or a new set (even at the same
+    // index). Content laid out before (a page or view made ahead) shows with
+    // the move's frame; the delay runs from here, not from the screen's start.
+    function awaitCurrent() {
+        frameStage = 0;
+        frameFallback.stop();
+        shownIndex = -1;
+        let shownBefore = false;
+        for (let i = 0; i < pages.count; ++i) {
+            const page = pages.itemAt(i);
+            if (page && page.isCurrent && page.contentShown) // qmllint disable missing-property
+                shownBefore = true;
+        }
+        for (let i = 0; i < materialViews.count; ++i) {
+            const slot = materialViews.itemAt(i);
+            if (slot && slot.isCurrent && slot.view.currentContentShown()) // qmllint disable missing-property
+                shownBefore = true;
+        }
+        if (shownBefore) {
+            neighbourDelay.stop();
+            currentLaidOut();
+        } else {
+            neighbourDelay.restart();
+        }
+    }
+    Connections {
+        target: root.Window.window
+        enabled: root.frameStage !== 0
+        // A frame that took the new layout in, then its swap.
+        function onAfterSynchronizing() { if (root.frameStage === 1) root.frameStage = 2; }
+        function onFrameSwapped() { if (root.frameStage === 2) Qt.callLater(root.currentDrawn); }
+    }
+    // A window that draws nothing (hidden) lets them go anyway.
+    Timer {
+        id: frameFallback
+        interval: 500
+        onTriggered: root.currentDrawn()
+    }
+    Timer {
+        id: neighbourDelay
+        interval: 2000
+        onTriggered: root.shownIndex = root.model ? root.model.currentQuestionIndex : -1
+    }
+    // After the views have followed the move (each window listens to the
+    // model on its own).
+    Connections {
+        target: root.model
+        function onCurrentQuestionIndexChanged() { Qt.callLater(root.awaitCurrent); }
+    }
+    Connections {
+        target: controller.pages
+        // Before the new pages are built, so that none of them finds the old
+        // set's readiness.
+        function onModelAboutToBeReset() {
+            root.shownIndex = -1;
+            root.frameStage = 0;
+            frameFallback.stop();
+            neighbourDelay.stop();
+        }
+        function onModelReset() { Qt.callLater(root.awaitCurrent); }
+    }
+    Component.onCompleted: awaitCurrent()
 
     ScrollOffsetCache {
         id: screenScrollOffsets
@@ -94,95 +185,20 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.right: cardDivider.left
 
-                // Plain pages: the current question and its neighbours within
-                // two places, each kept while its index stays in the window.
+                // Plain pages: those within two places of the current question,
+                // each kept while its index stays in the window. Behind a
+                // material question the next one waits hidden, so the move off
+                // the material finds its page laid out.
                 Item {
                     id: pager
                     objectName: "pager"
                     anchors.fill: parent
-                    visible: controller.currentMaterialId === ""
-                    // Neighbours load once the current page has shown its
-                    // content, so they never compete with it for the one
-                    // renderer; a page that reports nothing (an empty stem)
-                    // lets them go after two seconds.
-                    property bool currentReady: false
+                    readonly property bool showsCurrent: controller.currentMaterialId === ""
+                    opacity: showsCurrent ? 1 : 0
+                    enabled: showsCurrent
+                    z: showsCurrent ? 1 : 0
+                    readonly property bool currentReady: root.currentShown
                     readonly property int currentIndex: controller.currentIndex
-                    // The current page has laid out its content: the
-                    // neighbours' views are built once the frame that shows
-                    // it is out, not in the turns before it.
-                    property int frameStage: 0
-                    function currentLaidOut() {
-                        if (currentReady || frameStage !== 0)
-                            return;
-                        frameStage = 1;
-                        frameFallback.restart();
-                        if (Window.window)
-                            Window.window.update();
-                    }
-                    function currentDrawn() {
-                        if (frameStage === 0)
-                            return;
-                        frameStage = 0;
-                        frameFallback.stop();
-                        currentReady = true;
-                    }
-                    Connections {
-                        target: pager.Window.window
-                        enabled: pager.frameStage !== 0
-                        // A frame that took the new layout in, then its swap.
-                        function onAfterSynchronizing() { if (pager.frameStage === 1) pager.frameStage = 2; }
-                        function onFrameSwapped() { if (pager.frameStage === 2) Qt.callLater(pager.currentDrawn); }
-                    }
-                    // A window that draws nothing (hidden) lets them go anyway.
-                    Timer {
-                        id: frameFallback
-                        interval: 500
-                        onTriggered: pager.currentDrawn()
-                    }
-                    // Another current page: a move, or a new set (even at the
-                    // same index). A page shown before (a neighbour) is ready
-                    // with the move's frame; the delay runs from here, not
-                    // from the screen's start.
-                    function awaitCurrentPage() {
-                        currentReady = false;
-                        frameStage = 0;
-                        frameFallback.stop();
-                        let shownBefore = false;
-                        for (let i = 0; i < pages.count; ++i) {
-                            const shown = pages.itemAt(i);
-                            if (shown && shown.questionIndex === currentIndex && shown.contentShown)
-                                shownBefore = true;
-                        }
-                        if (shownBefore) {
-                            neighbourDelay.stop();
-                            currentLaidOut();
-                        } else {
-                            neighbourDelay.restart();
-                        }
-                    }
-                    onCurrentIndexChanged: awaitCurrentPage()
-                    Component.onCompleted: awaitCurrentPage()
-                    Connections {
-                        target: controller.pages
-                        // Before the new pages are built, so that none of them
-                        // finds the old set's readiness.
-                        function onModelAboutToBeReset() {
-                            pager.currentReady = false;
-                            pager.frameStage = 0;
-                            frameFallback.stop();
-                            neighbourDelay.stop();
-                        }
-                        // No page of a new set has shown anything yet.
-                        function onModelReset() {
-                            if (!pager.currentReady)
-                                neighbourDelay.restart();
-                        }
-                    }
-                    Timer {
-                        id: neighbourDelay
-                        interval: 2000
-                        onTriggered: pager.currentReady = true
-                    }
 
                     Rectangle {
                         anchors.fill: parent
@@ -242,11 +258,11 @@ Item {
                                     item.transparent = Qt.binding(() => root.transparent);
                                     item.inkHex = Qt.binding(() => root.inkHex);
                                     item.inkIntensity = Qt.binding(() => root.inkIntensity);
-                                    item.contentWanted = Qt.binding(() => page.isCurrent || pager.currentReady);
+                                    item.contentWanted = Qt.binding(() => page.isCurrent || root.currentShown);
                                     item.contentReady.connect(() => {
                                         page.contentShown = true;
                                         if (page.isCurrent)
-                                            pager.currentLaidOut();
+                                            root.currentLaidOut();
                                     });
                                 }
                             }
@@ -258,7 +274,7 @@ Item {
                                     Component.onCompleted: {
                                         page.contentShown = true;
                                         if (page.isCurrent)
-                                            pager.currentLaidOut();
+                                            root.currentLaidOut();
                                     }
                                     controller: root.controller
                                     sectionTitle: page.sectionTitle
@@ -298,22 +314,41 @@ Item {
                     }
                 }
 
-                Loader {
-                    id: materialLoader
-                    objectName: "materialView"
-                    anchors.fill: parent
-                    active: controller.currentMaterialId !== ""
-                    property string shownMaterial: ""
-                    sourceComponent: root.materialViewComponent
-                    onLoaded: shownMaterial = controller.currentMaterialId
-                    Connections {
-                        target: controller
-                        // Another material builds a new view; the same one keeps it.
-                        function onChanged() {
-                            if (materialLoader.active && materialLoader.shownMaterial !== controller.currentMaterialId) {
-                                materialLoader.active = false;
-                                materialLoader.active = Qt.binding(() => controller.currentMaterialId !== "");
-                            }
+                // One view per material, kept by its material: the current
+                // question's is shown; the next question's, when another,
+                // waits hidden, drawn, with that question's page laid out.
+                Repeater {
+                    id: materialViews
+                    model: controller.materials
+                    delegate: Item {
+                        id: slot
+                        required property string materialId
+                        required property string materialTitle
+                        required property string materialContent
+                        readonly property bool isCurrent: materialId === controller.currentMaterialId
+                        readonly property alias view: materialView
+
+                        objectName: isCurrent ? "materialView" : "materialViewAhead"
+                        width: questionArea.width
+                        height: questionArea.height
+                        opacity: isCurrent ? 1 : 0
+                        enabled: isCurrent
+                        z: isCurrent ? 1 : 0
+
+                        MaterialQuestionView {
+                            id: materialView
+                            anchors.fill: parent
+                            controller: root.controller
+                            materialId: slot.materialId
+                            materialTitle: slot.materialTitle
+                            materialContent: slot.materialContent
+                            scrollOffsets: screenScrollOffsets
+                            panelRatios: materialPanelRatios
+                            transparent: root.transparent
+                            inkHex: root.inkHex
+                            inkIntensity: root.inkIntensity
+                            neighboursWanted: root.currentShown
+                            onCurrentLaidOut: if (slot.isCurrent) root.currentLaidOut()
                         }
                     }
                 }
@@ -348,18 +383,6 @@ Item {
     Component {
         id: defaultBody
         QuestionBodyView {}
-    }
-
-    Component {
-        id: defaultMaterialView
-        MaterialQuestionView {
-            controller: root.controller
-            scrollOffsets: screenScrollOffsets
-            panelRatios: materialPanelRatios
-            transparent: root.transparent
-            inkHex: root.inkHex
-            inkIntensity: root.inkIntensity
-        }
     }
 
     // The confirmation, see-through or opaque by the look.
