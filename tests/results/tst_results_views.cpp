@@ -1146,10 +1146,10 @@ private Q_SLOTS:
         QVERIFY(history);
         history->setProperty("showingDeleteConfirmation", true);
         QTRY_VERIFY(findShown(root(), QStringLiteral("deleteConfirmation")));
-        QTest::qWait(300); // the card's fade-in
 
         QQuickItem *card = item("modalCard");
         QVERIFY(card);
+        QTRY_COMPARE(card->opacity(), 1.0); // the card's fade-in has ended
         // Inside the rounded shape, clear of the anti-aliased edge.
         const qreal ratio = view->effectiveDevicePixelRatio();
         const QRect inner = QRectF(card->mapToScene(QPointF(0, 0)), card->size())
