@@ -274,12 +274,21 @@ private Q_SLOTS:
         writeFile(destination, "earlier export");
 
         QuestionPdfExporter exporter(m_images->origin(), limits(std::chrono::milliseconds(readyMs)), m_tempRoot);
-        QTimer::singleShot(400, &exporter, [&] {
-            if (meanwhile == QLatin1String("stop"))
+        // While the page loads: from 400 ms on, and for the render process's
+        // end once there is one, which on a loaded machine can come later.
+        QTimer meanwhileTimer;
+        meanwhileTimer.setInterval(50);
+        connect(&meanwhileTimer, &QTimer::timeout, &exporter, [&] {
+            if (meanwhile == QLatin1String("stop")) {
                 exporter.requestStop();
-            else if (meanwhile == QLatin1String("kill") && exporter.page() && exporter.page()->renderProcessPid() > 0)
+                meanwhileTimer.stop();
+            } else if (exporter.page() && exporter.page()->renderProcessPid() > 0) {
                 ::kill(pid_t(exporter.page()->renderProcessPid()), SIGKILL);
+                meanwhileTimer.stop();
+            }
         });
+        if (!meanwhile.isEmpty())
+            QTimer::singleShot(400, &meanwhileTimer, qOverload<>(&QTimer::start));
         QPointer<QWebEnginePage> page;
         QElapsedTimer timer;
         timer.start();
