@@ -40,9 +40,9 @@ int main(int argc, char *argv[])
     // The private session's services write to the same stream as the driver:
     // only the driver's marked lines are figures, the rest is diagnostics.
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    driver.setProgram(QStringLiteral(VUZO_XVFB_RUN));
-    driver.setArguments(QStringList{QStringLiteral("-a"), QStringLiteral("-n"), QStringLiteral("160"),
-                                    QStringLiteral("-s"), QStringLiteral("-screen 0 1400x1000x24 -nolisten tcp -fbdir ") + screenDir.path(),
+    // An X server of its own, on a display no other holds (with-xvfb).
+    driver.setProgram(QStringLiteral(VUZO_WITH_XVFB));
+    driver.setArguments(QStringList{QStringLiteral("-screen 0 1400x1000x24 -fbdir ") + screenDir.path(),
                                     QStringLiteral(VUZO_DBUS_RUN_SESSION),
                                     QStringLiteral("--config-file=" VUZO_BENCH_BUS), QStringLiteral("--"),
                                     QStringLiteral(VUZO_SYSTEM_PYTHON), QStringLiteral(VUZO_BENCH_DRIVER),
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
                             + args);
     driver.start();
     if (!driver.waitForStarted(10000)) {
-        std::fprintf(stderr, "cannot start %s\n", VUZO_XVFB_RUN);
+        std::fprintf(stderr, "cannot start %s\n", VUZO_WITH_XVFB);
         return 1;
     }
     const QByteArray mark("figure\t");

@@ -57,12 +57,17 @@ QCoro::Task<> AppModel::closePurchasePage()
 QCoro::Task<bool> AppModel::passMembershipGate(std::function<bool()> isCurrent, quint64 loading,
                                                void (AppModel::*release)(quint64))
 {
+    const QPointer<AppModel> self(this);
     std::exception_ptr failure;
     try {
         co_await fetchVIPStatus();
     } catch (...) {
         failure = std::current_exception();
     }
+    // A model that went meanwhile (its client ends the wait) holds nothing
+    // left to release.
+    if (!self)
+        co_return false;
     if (!isCurrent()) {
         (this->*release)(loading);
         co_return false;

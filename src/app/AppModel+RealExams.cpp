@@ -73,6 +73,10 @@ QCoro::Task<> AppModel::loadRealExamsUnchecked()
     } catch (...) {
         membershipFailure = std::current_exception();
     }
+    // A model that went meanwhile (its client ends the wait) holds nothing
+    // left to release.
+    if (!ticket.model)
+        co_return;
     if (!isCurrent()) {
         finishRealExamsLoad(loading);
         co_return;

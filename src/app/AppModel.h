@@ -455,10 +455,11 @@ private:
             (this->*release)(loading);
     }
     // Checks the membership afresh before content that needs it. False when
-    // the caller must stop: either `isCurrent` turned false meanwhile (nothing
-    // but the busy share is touched then), or the user was turned away
-    // (expired login, no network and no cached membership, or no membership:
-    // purchase page). Either way `loading` was released through `release`.
+    // the caller must stop: the model is gone (nothing is touched then),
+    // `isCurrent` turned false meanwhile (nothing but the busy share is
+    // touched then), or the user was turned away (expired login, no network
+    // and no cached membership, or no membership: purchase page). Unless the
+    // model is gone, `loading` was released through `release`.
     QCoro::Task<bool> passMembershipGate(std::function<bool()> isCurrent, quint64 loading,
                                          void (AppModel::*release)(quint64));
 

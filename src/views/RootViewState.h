@@ -108,9 +108,11 @@ public:
     [[nodiscard]] static int textEditingReason();
     [[nodiscard]] static int windowResizingReason();
 
-    // For tests: whether the two countdowns run.
+    // For tests: whether the two countdowns run, and what is left of them.
     [[nodiscard]] bool isNoticeTimerRunning() const { return m_noticeTimer.isActive(); }
     [[nodiscard]] bool isZoomTimerRunning() const { return m_zoomTimer.isActive(); }
+    [[nodiscard]] int noticeRemainingMs() const { return m_noticeTimer.remainingTime(); }
+    [[nodiscard]] int zoomRemainingMs() const { return m_zoomTimer.remainingTime(); }
 
     // The banner's close button.
     Q_INVOKABLE void dismissBanner();

@@ -305,10 +305,14 @@ bool PanelWindow::isUsersResize(const QSize &size)
 
 void PanelWindow::sizeChanged(const QSize &size)
 {
+    // The size this event reports: by the time it is handled the window may
+    // already know a later one (a window manager's resize right behind ours),
+    // which must not pass for ours.
+    const QRect reported(geometry().topLeft(), size);
     // Only the user's resize is a live resize, the one kind that changes the
     // stored size; a fitted or re-mapped frame is a view of it, not a new one.
     if (!isUsersResize(size)) {
-        m_settledGeometry = geometry();
+        m_settledGeometry = reported;
         return;
     }
     // The window manager resizes the panel at the user's hand.
@@ -320,7 +324,7 @@ void PanelWindow::sizeChanged(const QSize &size)
     m_windowManagerResizeEnd.start();
     const QSizeF allowed = m_controller->windowWillResize(QSizeF(m_settledGeometry.size()), QSizeF(size));
     if (allowed == QSizeF(size)) {
-        m_settledGeometry = geometry();
+        m_settledGeometry = reported;
         return;
     }
     // Blocked (maximized, exporting): put the frame back, a few times at

@@ -76,6 +76,9 @@ public:
     // its handles): one ends once the size has been still this long.
     static constexpr int windowManagerResizeSettleMs = 300;
     [[nodiscard]] bool isInWindowManagerResize() const { return m_windowManagerResize; }
+    // Shown again, it still puts itself back where it was whenever the
+    // window manager places it elsewhere.
+    [[nodiscard]] bool isHoldingReturnPlace() const { return m_returnPlace.has_value(); }
 
 Q_SIGNALS:
     void movableChanged();

@@ -452,15 +452,16 @@ private Q_SLOTS:
         QVERIFY(model.hadMembershipWhenPurchaseOpened());
 
         const int fetches = env.service.sendCount(vipPath);
+        QSignalSpy refreshed(&model, &AppModel::vipStatusCacheChanged);
         env.wait(model.closePurchasePage());
         QCOMPARE(model.screen(), AppScreen::home);
         QTRY_COMPARE(env.service.sendCount(vipPath), fetches + 1);
-        QTRY_VERIFY(env.service.lastRequest(vipPath)->status != 0);
-        QTest::qWait(50);
+        QTRY_COMPARE(refreshed.count(), 1); // the refreshed membership has arrived
         QVERIFY(!model.errorMessage());
 
         // Closing when not on the page does nothing and refreshes nothing.
         env.wait(model.closePurchasePage());
+        // Nothing may happen within this time: no refresh goes out.
         QTest::qWait(50);
         QCOMPARE(env.service.sendCount(vipPath), fetches + 1);
     }

@@ -7,6 +7,10 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <cstddef>
+#include <cstring>
+#include <new>
+
 // Start-up from the store, the screen setter, the appearance settings with
 // their debounced ink save, the saved key bindings, the restore helpers and
 // the report built on the device. None of this talks to the service.
@@ -313,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(TransparentInkPalette::currentHex(), expected);
         // Saved only after the quiet period.
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
-        QTRY_COMPARE_WITH_TIMEOUT(env.defaults->string(AppModel::transparentInkHexKey), std::optional(expected), 2000);
+        QTRY_COMPARE(env.defaults->string(AppModel::transparentInkHexKey), std::optional(expected));
         QVERIFY(!model.hasPendingInkSave());
     }
 
@@ -321,17 +325,23 @@ private Q_SLOTS:
     {
         AppModelEnvironment env;
         AppModel &model = env.makeModel();
+        // A quiet period no stall of a busy machine outlasts; its timer's
+        // remaining time shows how far it has run.
+        AppModelTestProbe::setInkSaveDelay(model, 60'000);
         model.setTransparentInkHex(QStringLiteral("#112233"));
-        QTest::qWait(100);
+        QTRY_VERIFY(AppModelTestProbe::inkSaveRemainingMs(model) < 59'500);
+        const int left = AppModelTestProbe::inkSaveRemainingMs(model);
         model.setTransparentInkIntensity(1.5);
         QCOMPARE(model.transparentInkIntensity(), 1.0);
         model.setTransparentInkIntensity(0.0);
         QCOMPARE(model.transparentInkIntensity(), 0.1);
-        QTest::qWait(200);
-        // 300 ms after the first change: the first wait was cancelled.
+        // The later change starts the quiet period again: the first wait was cancelled.
+        QVERIFY(AppModelTestProbe::inkSaveRemainingMs(model) > left);
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
         QCOMPARE(env.defaults->object(AppModel::transparentInkIntensityKey), QVariant(1.0));
-        QTRY_COMPARE_WITH_TIMEOUT(env.defaults->string(AppModel::transparentInkHexKey), std::optional(QStringLiteral("#112233")), 2000);
+        // Its end saves both changes.
+        AppModelTestProbe::setInkSaveDelay(model, 0);
+        QTRY_COMPARE(env.defaults->string(AppModel::transparentInkHexKey), std::optional(QStringLiteral("#112233")));
         QCOMPARE(env.defaults->object(AppModel::transparentInkIntensityKey), QVariant(0.1));
 
         // A value that is not a number changes nothing and schedules nothing.
@@ -359,8 +369,50 @@ private Q_SLOTS:
         AppModel &model = env.makeModel();
         model.setTransparentInkHex(QStringLiteral("#445566"));
         env.model.reset();
+        // Nothing may happen within this time, past the save's quiet period.
         QTest::qWait(400);
         QCOMPARE(env.defaults->string(AppModel::transparentInkHexKey), QStringLiteral("#212636"));
+    }
+
+    // A model that goes while an operation of its waits for the membership
+    // reply: the reply, or the end of the client, resumes the operation,
+    // which stops without touching the model. The model lives in memory the
+    // test keeps and fills with a poison once it is destroyed, so a touch
+    // crashes here instead of corrupting whatever took its place.
+    void modelGoneWhileTheMembershipIsFetched_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("replyArrives"); // else the client goes too
+        for (const char *operation : {"past papers", "paper preparation", "practice set"}) {
+            QTest::addRow("%s, the reply arrives", operation) << QString::fromLatin1(operation) << true;
+            QTest::addRow("%s, the client goes", operation) << QString::fromLatin1(operation) << false;
+        }
+    }
+    void modelGoneWhileTheMembershipIsFetched()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, replyArrives);
+        AppModelEnvironment env;
+        env.storeToken();
+        env.service.holdReplies(AppModelTest::vipPath);
+        alignas(AppModel) static std::byte storage[sizeof(AppModel)];
+        auto *model = new (storage) AppModel(*env.client, *env.defaults, env.clock);
+        CardMenu menu;
+        menu.menuId = QStringLiteral("m1");
+        menu.needVip = 1;
+        QCoro::Task<> task = operation == QLatin1String("past papers") ? model->loadRealExams()
+            : operation == QLatin1String("paper preparation")
+            ? model->prepareRealExam(RealExamSummary{QStringLiteral("p1"), QStringLiteral("试卷"), 1})
+            : model->openQuestions(menu);
+        QTRY_COMPARE(env.service.heldReplyCount(AppModelTest::vipPath), 1);
+
+        model->~AppModel();
+        std::memset(storage, 0xa5, sizeof storage);
+        if (replyArrives)
+            env.service.releaseReplies(AppModelTest::vipPath);
+        else
+            env.client.reset();
+        QTRY_VERIFY(task.isReady());
     }
 
     void keyBindingsSaveOnlyWhenValid()

@@ -137,7 +137,7 @@ private Q_SLOTS:
             loaded.controller.setTextOpacity(0.5 + i / 100.0);
         QTRY_COMPARE(scripts.count(), 1);
         QVERIFY(scripts.first().first().toString().contains(QStringLiteral("rgba(51, 51, 51, 0.69)")));
-        QTest::qWait(40);
+        QTRY_VERIFY(!loaded.controller.hasPendingTurn());
         QCOMPARE(scripts.count(), 1);
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         // frame, later on a busy machine, and what it writes stays.
         QCOMPARE(c.contentHeight(), 100.0);
         QTRY_COMPARE(c.contentHeight(), expected);
-        QTest::qWait(30);
+        QTRY_VERIFY(!c.hasPendingTurn());
         QCOMPARE(c.contentHeight(), expected);
     }
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(scripts.last().first().toString(), HtmlPageTemplate::innerScrollScript(true));
         // Still too tall: nothing to tell the page again.
         c.handleMessage(QStringLiteral("resize"), resize(46000, 1));
-        QTest::qWait(30);
+        QTRY_VERIFY(!c.hasPendingTurn());
         QCOMPARE(scripts.count(), 1);
         // A renderer restart loads the same page: it scrolls again.
         c.loadFinished(true);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         c.setHtml(QStringLiteral("<p>乙</p>"));
         c.setTextOpacity(0.4);
         c.flush();
-        QTest::qWait(30);
+        QTRY_VERIFY(!c.hasPendingTurn());
         QCOMPARE(pages.count(), 0);
         QCOMPARE(c.documentVersion(), 1);
         c.setViewWidth(250);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(scripts.first().first().toString().contains(QStringLiteral("rgba(51, 51, 51, 0.7)")));
         // A new width of a view that had one changes nothing.
         c.setViewWidth(300);
-        QTest::qWait(30);
+        QTRY_VERIFY(!c.hasPendingTurn());
         QCOMPARE(scripts.count(), 1);
         QCOMPARE(pages.count(), 1);
     }
@@ -277,7 +277,7 @@ private Q_SLOTS:
         c.handleMessage(QStringLiteral("resize"), resize(300, 1));
         c.setHtml(QStringLiteral("<p>new</p>"));
         c.flush();
-        QTest::qWait(30);
+        QTRY_VERIFY(!c.hasPendingTurn());
         QCOMPARE(heights.count(), 0);
         c.handleMessage(QStringLiteral("resize"), resize(300, 2));
         c.handleMessage(QStringLiteral("resize"), resize(420, 2));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(heights.count(), 1);
         c.handleMessage(QStringLiteral("resize"), resize(500, 2));
         c.handleMessage(QStringLiteral("resize"), resize(420, 2));
-        QTest::qWait(30);
+        QTRY_VERIFY(!c.hasPendingTurn());
         QCOMPARE(c.contentHeight(), 420.0);
         QCOMPARE(heights.count(), 1);
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWheelEvent>
 #include <QQmlComponent>
@@ -225,16 +226,17 @@ private Q_SLOTS:
         QVERIFY(window);
         const QPoint centre(int(rect[0].toDouble()), int(rect[1].toDouble()));
         QTest::mouseMove(window, centre);
-        QTest::qWait(50);
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
         QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 10000);
         QVERIFY(taps.first().first().toString().startsWith(QStringLiteral("data:image/png;base64,")));
+        // Nothing may happen within this time: no second post.
         QTest::qWait(500);
         QCOMPARE(taps.count(), 1);
 
         // A link click is refused: the page stays.
         const QUrl page = controller()->pageUrl();
         evaluate("document.getElementById('away').click(); 1");
+        // Nothing may happen within this time: no navigation.
         QTest::qWait(500);
         QCOMPARE(evaluate("location.href").toString(), page.toString());
     }
@@ -270,6 +272,7 @@ private Q_SLOTS:
         QCOMPARE(web->width(), view()->width() * 1.5);
         QCOMPARE(web->scale(), 1 / 1.5);
         evaluate("window.__notifyContentHeight(); 1");
+        // Nothing may happen within this time: the report changes no height.
         QTest::qWait(300);
         QVERIFY2(std::abs(controller()->contentHeight() - plain) <= 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(controller()->contentHeight()).arg(plain)));
@@ -438,6 +441,7 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         QCOMPARE(evaluate("document.getElementById('none').dataset.macHandlersInstalled").toString(),
                  QStringLiteral("true"));
         evaluate("document.getElementById('none').click(); document.getElementById('empty').click(); 1");
+        // Nothing may happen within this time: neither click posts.
         QTest::qWait(300);
         QCOMPARE(taps.count(), 0);
         evaluate("document.getElementById('shown').click(); 1");
@@ -561,6 +565,7 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         const QPoint at(60, 10);
         const auto menu = [&] { return view()->property("copyMenu").value<QObject *>(); };
         QTest::mouseClick(window, Qt::RightButton, {}, at);
+        // Nothing may happen within this time: no menu opens.
         QTest::qWait(300);
         QVERIFY(!menu() || !menu()->property("visible").toBool());
 
@@ -614,10 +619,10 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         flick->setProperty("contentY", 2950.0);
         QTRY_VERIFY_WITH_TIMEOUT(bandCovers(2950), 10000);
         QCOMPARE(web->height() * web->scale(), 1000.0);
-        // The red block at 3000...3100 of the page shows 50...150 down the window.
-        QTest::qWait(300);
-        const QImage shot = window->grabWindow();
-        QCOMPARE(shot.pixelColor(100, 100), QColor(Qt::red));
+        // The red block at 3000...3100 of the page shows 50...150 down the
+        // window, once the page process has drawn the scrolled page.
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = window->grabWindow()).pixelColor(100, 100) == QColor(Qt::red), 10000);
         QVERIFY(shot.pixelColor(100, 20) != QColor(Qt::red));
         QVERIFY(shot.pixelColor(100, 180) != QColor(Qt::red));
 
@@ -637,7 +642,6 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         QTRY_VERIFY_WITH_TIMEOUT(bandCovers(4900), 10000);
         const QPoint picture(100, 5000 + 50 - 4900);
         QTest::mouseMove(window, picture);
-        QTest::qWait(50);
         QTest::mouseClick(window, Qt::LeftButton, {}, picture);
         QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 10000);
 
@@ -676,6 +680,7 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
 
         // Intent counts only while wanted.
         policy->intentShown();
+        // Nothing may happen within this time: no page loads.
         QTest::qWait(50);
         QVERIFY(!page());
 
@@ -687,6 +692,7 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         // Let go a while after loading although still wanted.
         QTRY_VERIFY_WITH_TIMEOUT(!page(), 5000);
         QVERIFY(!warmup->property("warm").toBool());
+        // Nothing may happen within this time: the page stays away.
         QTest::qWait(500);
         QVERIFY(!page());
 
@@ -699,10 +705,14 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         // Held through the hand-over once no longer wanted.
         policy->intentShown();
         QTRY_VERIFY_WITH_TIMEOUT(warmup->property("warm").toBool(), 15000);
+        QElapsedTimer held;
+        held.start();
         warmup->setProperty("wanted", false);
-        QTest::qWait(300);
         QVERIFY(page());
         QTRY_VERIFY_WITH_TIMEOUT(!page(), 5000);
+        // Held the hand-over time (to the rounding of the policy's clock); a
+        // busy machine lets it go later, never sooner.
+        QVERIFY2(held.elapsed() >= times.handOverMs - 5, qPrintable(QString::number(held.elapsed())));
     }
 
     // Once the program's root view has the engine up, it holds the question
@@ -720,6 +730,7 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         QTRY_VERIFY_WITH_TIMEOUT(compiled() && compiled()->isReady(), 20000);
         m_engine->collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Nothing may happen within this time: the component is kept.
         QTest::qWait(50);
         QVERIFY(compiled());
         QCOMPARE(compiled()->url(), ScreenCatalog::viewUrl(int(AppScreen::questions)));

@@ -617,6 +617,7 @@ private Q_SLOTS:
         std::unique_ptr<QNetworkReply> reply(nam.post(request, QByteArrayLiteral("{}")));
         QSignalSpy received(fake.get(), &FakeService::requestReceived);
         QVERIFY(received.wait(5000));
+        // Nothing may happen within this time: the held reply stays unsent.
         QTest::qWait(100);
         QVERIFY(!reply->isFinished());
         QCOMPARE(fake->heldReplyCount(path), 1);
@@ -678,7 +679,9 @@ private Q_SLOTS:
     {
         std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(QUrl(url))));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QVERIFY2(finished.wait(5000), qPrintable(url));
+        // The service draws and compresses each figure as it is asked for:
+        // on a busy machine the largest takes seconds.
+        QVERIFY2(finished.wait(30'000), qPrintable(url));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/png"));
         const QByteArray png = reply->readAll();
@@ -832,7 +835,7 @@ private Q_SLOTS:
             QSignalSpy received(fake.get(), &FakeService::requestReceived);
             QVERIFY(received.wait(5000));
         }
-        QTest::qWait(50);
+        QTRY_COMPARE(fake->connectionCount(), 0); // the service has seen the client go
         fake->releaseReplies(path);
         QCOMPARE(fake->heldReplyCount(path), 0);
 

@@ -47,6 +47,7 @@ private Q_SLOTS:
 
         const int sent = int(env.service.requests().size());
         model.startHomeStartUp();
+        // Nothing may happen within this time: no request goes out.
         QTest::qWait(100);
         QCOMPARE(int(env.service.requests().size()), sent);
     }

@@ -1,6 +1,7 @@
 #include "AppModelTestSupport.h"
 #include "ExamSettingsDraft.h"
 #include "KeyCaptureRules.h"
+#include "SceneSettling.h"
 #include "ShellFakes.h"
 #include "SymbolIcon.h"
 #include "Theme.h"
@@ -95,6 +96,8 @@ private:
         }
         return nullptr;
     }
+    // A frame drawn after every fade and eased move has ended.
+    bool still() const { return SceneSettling::waitForStillFrame(m_view.get()); }
     void click(QQuickItem *target, Qt::KeyboardModifiers modifiers = {})
     {
         QVERIFY(target);
@@ -107,7 +110,7 @@ private:
         QQuickItem *scroller = visibleItem(QStringLiteral("settingsScroller"));
         QVERIFY(scroller);
         scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
-        QTest::qWait(30);
+        QVERIFY(still());
         click(visibleItem(QStringLiteral("settingsConfirm")));
     }
     // A key as Qt's X11 platform delivers it: the modifiers are the X state
@@ -167,7 +170,7 @@ private:
         QTRY_VERIFY(rowCount() > 0);
         QTRY_VERIFY(model().realExamsModel()->rowCount() > 0);
         QTRY_VERIFY(!model().isLoading());
-        QTest::qWait(50);
+        QVERIFY(still());
     }
     void screenshot(const QString &name)
     {
@@ -224,6 +227,7 @@ private Q_SLOTS:
         click(visibleItem(QStringLiteral("homeRefreshButton")));
         QTRY_COMPARE(m_env->service.requests(cardMenuPath).size(), menus + 1);
         QTRY_VERIFY(!model().isLoading());
+        // Nothing may happen within this time: no past-paper load follows.
         QTest::qWait(100);
         QCOMPARE(m_env->service.requests(initConfigPath).size(), configs + 1);
         QCOMPARE(m_env->service.requests(listPath).size(), papers);
@@ -317,7 +321,7 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->property("visible").toBool());
         const int count = int(model().examBanksModel()->rowCount());
         QTRY_COMPARE(menu->property("count").toInt(), count);
-        QTest::qWait(50);
+        QVERIFY(still());
         for (int i = 0; i < count; ++i) {
             QQuickItem *item = nullptr;
             QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i)));
@@ -397,7 +401,7 @@ private Q_SLOTS:
         click(visibleItem(QStringLiteral("examBankSelectorArea")));
         QQuickItem *picker = find(QStringLiteral("examBankPicker"));
         QTRY_VERIFY(picker->isVisible());
-        QTest::qWait(50);
+        QVERIFY(still());
         QQuickItem *nameArea = visibleItem(QStringLiteral("selectedBankName"))->parentItem();
         QVERIFY(std::abs(nameArea->width() - widthOf(longest, QFont::Medium)) < 1);
         // The last row is far below the fold: not made yet.
@@ -409,7 +413,7 @@ private Q_SLOTS:
         QQuickItem *list = find(QStringLiteral("examBankPickerList"));
         for (double y = 0; y < list->property("contentHeight").toDouble(); y += 200) {
             list->setProperty("contentY", y);
-            QTest::qWait(10);
+            QVERIFY(still());
             QCOMPARE(picker->width(), longWidth);
         }
         list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
@@ -479,6 +483,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(m_view.get(), &wheel);
         QTest::mouseClick(m_view.get(), Qt::RightButton, {}, outside);
         QTest::mouseClick(m_view.get(), Qt::MiddleButton, {}, outside);
+        // Nothing may happen within this time: the picker stays open.
         QTest::qWait(50);
         QVERIFY(picker->isVisible());
 
@@ -744,6 +749,7 @@ private Q_SLOTS:
         QVERIFY(!m_view->isActive());
         QVERIFY(m_hotKeys->isRecording());
         m_view->hide();
+        // Nothing may happen within this time: the recording goes on.
         QTest::qWait(30);
         QVERIFY(m_hotKeys->isRecording());
         other.hide();
@@ -842,9 +848,10 @@ private Q_SLOTS:
             return;
         click(visibleItem(QStringLiteral("logoutLink")));
         QTRY_VERIFY(visibleItem(QStringLiteral("logoutConfirmation")));
-        QTest::qWait(200); // the fade-in
+        QVERIFY(still()); // the fade-in
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTest::keyClick(m_view.get(), Qt::Key_Enter);
+        // Nothing may happen within this time: no sign-out.
         QTest::qWait(50);
         QVERIFY(model().token().has_value());
         QCOMPARE(model().screen(), AppScreen::home);
@@ -856,9 +863,10 @@ private Q_SLOTS:
         model().setStudyTransparencyEnabled(true);
         click(visibleItem(QStringLiteral("logoutLink")));
         QTRY_VERIFY(visibleItem(QStringLiteral("transparentLogoutConfirmation")));
-        QTest::qWait(200);
+        QVERIFY(still());
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTest::keyClick(m_view.get(), Qt::Key_Enter);
+        // Nothing may happen within this time: no sign-out.
         QTest::qWait(50);
         QVERIFY(model().token().has_value());
         QVERIFY(visibleItem(QStringLiteral("transparentLogoutConfirmation")));
@@ -873,7 +881,7 @@ private Q_SLOTS:
             return;
         click(visibleItem(QStringLiteral("examSettingsButton")));
         QTRY_VERIFY(visibleItem(QStringLiteral("examSettingsView")));
-        QTest::qWait(200);
+        QVERIFY(still());
         click(visibleItem(QStringLiteral("modeButton1")));
         QQuickItem *dismissed = visibleItem(QStringLiteral("examSettingsView"));
         QCOMPARE(dismissed->property("draft").value<ExamSettingsDraft *>()->selectedMode(), ExamMode::review);
@@ -884,7 +892,7 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleItem(QStringLiteral("examSettingsView")));
         auto *draft = visibleItem(QStringLiteral("examSettingsView"))->property("draft").value<ExamSettingsDraft *>();
         QCOMPARE(draft->selectedMode(), ExamMode::practice);
-        QTest::qWait(200);
+        QVERIFY(still());
         confirmSettings();
         QTRY_VERIFY(!visibleItem(QStringLiteral("examSettingsView")));
         QCOMPARE(model().examMode(), ExamMode::practice);
@@ -892,12 +900,13 @@ private Q_SLOTS:
         // Cancelled, the sign-out card's "退出登录" is no longer a button.
         click(visibleItem(QStringLiteral("logoutLink")));
         QTRY_VERIFY(visibleItem(QStringLiteral("logoutConfirmation")));
-        QTest::qWait(200);
+        QVERIFY(still());
         QQuickItem *card = visibleItem(QStringLiteral("logoutConfirmation"));
         const QPoint confirmAt = card->mapToScene(QPointF(card->width() - 60, card->height() - 40)).toPoint();
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QVERIFY(visibleItem(QStringLiteral("logoutConfirmation"))); // fading out
         clickAt(confirmAt);
+        // Nothing may happen within this time: no sign-out.
         QTest::qWait(200);
         QVERIFY(model().token().has_value());
     }

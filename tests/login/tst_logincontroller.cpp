@@ -374,6 +374,7 @@ private Q_SLOTS:
         controller->setVerifyCode(FakeService::verificationCode);
         controller->setAgreeToTerms(false);
         controller->submitLogin();
+        // Nothing may happen within this time: no sign-in request goes out.
         QTest::qWait(200);
         QCOMPARE(m_env->service.sendCount(loginPath), 0);
 

@@ -84,7 +84,7 @@ private:
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_view->requestActivate();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
         // Looked at while developing: VUZO_SCREENSHOT_DIR=/tmp ctest -R tst_loginview
         const QString shots = qEnvironmentVariable("VUZO_SCREENSHOT_DIR");
         if (!shots.isEmpty())
@@ -178,6 +178,7 @@ private Q_SLOTS:
         typeText(FakeService::verificationCode);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QTest::keyClick(m_view.get(), Qt::Key_Enter);
+        // Nothing may happen within this time: no sign-in request goes out.
         QTest::qWait(200);
         QCOMPARE(m_env->service.sendCount(loginPath), 0);
 
@@ -280,6 +281,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->service.sendCount(sendCodePath), 1);
         // The button takes no second press while counting.
         click(codeButton);
+        // Nothing may happen within this time: no second code is asked for.
         QTest::qWait(100);
         QCOMPARE(m_env->service.sendCount(sendCodePath), 1);
     }

@@ -550,11 +550,15 @@ private Q_SLOTS:
         request.nameFilter = QStringLiteral("PDF (*.pdf)");
         request.defaultSuffix = QStringLiteral("pdf");
         QString shownName;
-        QTimer::singleShot(200, this, [&] {
+        // Answers the dialog once it shows, however long that takes.
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QFileDialog *>(widget);
                 if (!dialog || !dialog->isVisible())
                     continue;
+                answer.stop();
                 QCOMPARE(dialog->windowTitle(), request.title);
                 QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
                 QCOMPARE(dialog->nameFilters(), QStringList{request.nameFilter});
@@ -571,6 +575,7 @@ private Q_SLOTS:
                 }
             }
         });
+        answer.start();
         const std::optional<QString> chosen = QCoro::waitFor(panel.chooseDestination(request));
         QCOMPARE(shownName, request.suggestedName);
         if (accept)

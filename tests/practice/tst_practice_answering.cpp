@@ -42,6 +42,8 @@ private:
         return env->open(questionSet(mixedSet(), QJsonValue::Undefined));
     }
 
+    // Every pick's pending move (or hand-in) fires within this time: the
+    // checks after it look that nothing more happened meanwhile.
     void waitPastAdvance() { QTest::qWait(AppModel::singleChoiceAdvanceMilliseconds + 120); }
 
 private Q_SLOTS:

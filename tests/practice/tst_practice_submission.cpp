@@ -184,7 +184,9 @@ private Q_SLOTS:
             QVERIFY(env->submit());
             QCOMPARE(model().screen(), AppScreen::report);
         }
-        QTest::qWait(AppModel::singleChoiceAdvanceMilliseconds + 150); // every pending timer has fired
+        // Nothing more may happen within this time, in which every pending
+        // pick's timer fires.
+        QTest::qWait(AppModel::singleChoiceAdvanceMilliseconds + 150);
         QCOMPARE(env->service.sendCount(commitPath), 1);
         QCOMPARE(env->service.sendCount(reportPath), 1);
         QCOMPARE(model().screen(), AppScreen::report);

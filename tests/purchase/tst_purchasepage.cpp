@@ -2,6 +2,7 @@
 #include "views/AppModelSingleton.h"
 #include "LoopbackShop.h"
 #include "PurchaseScreenController.h"
+#include "SceneSettling.h"
 #include "PurchaseWebBridge.h"
 #include "PurchaseWebProfile.h"
 #include "ViewTestSupport.h"
@@ -387,6 +388,7 @@ private Q_SLOTS:
         QCOMPARE(m_reports.values(QStringLiteral("frameBridge")),
                  QList<QJsonValue>{QJsonValue(QStringLiteral("undefined"))});
         QCOMPARE(m_reports.values(QStringLiteral("raw")).size(), 2); // the frame did try
+        // Nothing may happen within this time: no payment, no credentials.
         QTest::qWait(800);
         QCOMPARE(payments.count(), 0);
         QVERIFY(!m_reports.has(QStringLiteral("credentials")));
@@ -409,9 +411,10 @@ private Q_SLOTS:
         // Looked at while developing: VUZO_SCREENSHOT_DIR=/tmp ctest -R tst_purchasepage
         const QString shots = qEnvironmentVariable("VUZO_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
-            QTest::qWait(300);
+            QVERIFY(SceneSettling::waitForStillFrame(qobject_cast<QQuickWindow *>(m_window.get())));
             qobject_cast<QQuickWindow *>(m_window.get())->grabWindow().save(shots + QStringLiteral("/purchase-card.png"));
         }
+        // Nothing may happen within this time: no second payment.
         QTest::qWait(500);
         QCOMPARE(payments.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(model.screen(), AppScreen::home, 6'000);
@@ -464,6 +467,7 @@ private Q_SLOTS:
             QTRY_COMPARE(payments.count(), 1);
             return;
         }
+        // Nothing may happen within this time: no payment, no credentials.
         QTest::qWait(500);
         QCOMPARE(payments.count(), 0);
         QVERIFY(!m_reports.has(QStringLiteral("credentials")));
@@ -526,6 +530,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_reports.has(QStringLiteral("credentials")), 30'000);
         QCOMPARE(m_reports.values(QStringLiteral("credentials")).first().toObject().value(QStringLiteral("token")),
                  QJsonValue(m_token));
+        // Nothing may happen within this time: the opener receives no token.
         QTest::qWait(500);
         QCOMPARE(m_reports.values(QStringLiteral("stolen")), QList<QJsonValue>());
     }
@@ -546,6 +551,7 @@ private Q_SLOTS:
         load(shopAddress() + QStringLiteral("/slow?desktop_client=mac"));
         QTRY_VERIFY_WITH_TIMEOUT(m_reports.has(QStringLiteral("arrived")), 30'000);
         QVERIFY(m_reports.has(QStringLiteral("forged")));
+        // Nothing may happen within this time: no payment is taken.
         QTest::qWait(500);
         QCOMPARE(payments.count(), 0);
         QVERIFY(!bridge()->successHandled());

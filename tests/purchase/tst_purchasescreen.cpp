@@ -46,7 +46,9 @@ private:
         return screen;
     }
 
-    // Moves time on and lets the fetches it started reach the fake and come back.
+    // Moves time on. The tasks it wakes run at once; what they ask of the
+    // fake is awaited where a check expects it, and the time left here is
+    // for the checks that no fetch went out: nothing may happen within it.
     void advance(qint64 ms)
     {
         m_sleeper.advance(ms);
@@ -72,8 +74,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // Every task wakes, finds its screen gone and ends.
         m_sleeper.advance(3'600'000);
-        QTest::qWait(50);
+        QTRY_COMPARE(m_sleeper.pendingCount(), 0);
         m_env.reset();
     }
 
@@ -135,7 +138,7 @@ private Q_SLOTS:
             nextPoll();
             QTRY_COMPARE(vipFetches(), cycle);
         }
-        QTest::qWait(50);
+        QTRY_COMPARE(m_sleeper.pendingCount(), 1); // the last failure has come back
         QCOMPARE(model.errorMessage(), std::nullopt);
         QCOMPARE(model.screen(), AppScreen::purchase);
     }

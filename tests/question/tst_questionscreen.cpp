@@ -4,6 +4,7 @@
 #include "ModelTestEnvironment.h"
 #include "QuestionScreenController.h"
 #include "QuestionScreenRules.h"
+#include "SceneSettling.h"
 #include "app/TransparentAppearanceScale.h"
 #include "app/TransparentInkPalette.h"
 #include "platform/gui/KeyEventAdapter.h"
@@ -89,11 +90,11 @@ QQuickItem *find(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// The web views built on the pager's page for a question index.
-int webViewsOnPage(QQuickItem *view, int index)
+// The web views built under an item (none under no item).
+int webViewsUnder(QQuickItem *root)
 {
     int count = 0;
-    QList<QQuickItem *> pending{find(view, QStringLiteral("page%1").arg(index))};
+    QList<QQuickItem *> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
         if (!item)
@@ -103,6 +104,12 @@ int webViewsOnPage(QQuickItem *view, int index)
         pending.append(item->childItems());
     }
     return count;
+}
+
+// The web views built on the pager's page for a question index.
+int webViewsOnPage(QQuickItem *view, int index)
+{
+    return webViewsUnder(find(view, QStringLiteral("page%1").arg(index)));
 }
 
 // Until the current page is ready, no neighbour (within two places, inside a
@@ -224,6 +231,20 @@ struct ScreenWindow
     }
 };
 
+// Eight questions: two plain, two of material m1, two of m2, two plain.
+QuestionModel twoMaterialsSet()
+{
+    QuestionModel set;
+    set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料一正文</p>")},
+                         Material{QStringLiteral("m2"), QStringLiteral("材料二"), QStringLiteral("<p>材料二正文</p>")}};
+    set.questionList = plainSet(8);
+    for (int i : {2, 3})
+        set.questionList[i].materialsId = QStringLiteral("m1");
+    for (int i : {4, 5})
+        set.questionList[i].materialsId = QStringLiteral("m2");
+    return set;
+}
+
 // A 200 x 120 red PNG as a data address.
 QString redPicture()
 {
@@ -240,19 +261,37 @@ QString redPicture()
 void drag(QWindow *window, QPoint from, QPoint to)
 {
     QTest::mouseMove(window, from);
-    QTest::qWait(30);
     QTest::mousePress(window, Qt::LeftButton, {}, from);
-    QTest::qWait(30);
     constexpr int steps = 15;
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(window, from + (to - from) * i / steps);
-        QTest::qWait(20);
-    }
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-    QTest::qWait(50);
 }
 
 } // namespace
+
+// Takes the count of a window's frames when a signal comes.
+class FrameMark : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameMark(const std::atomic<int> &frames)
+        : m_frames(frames)
+    {
+    }
+    int at = -1;
+
+public Q_SLOTS:
+    void take()
+    {
+        if (at < 0)
+            at = m_frames;
+    }
+
+private:
+    const std::atomic<int> &m_frames;
+};
 
 class TestQuestionScreen : public QObject
 {
@@ -679,8 +718,8 @@ private Q_SLOTS:
         QQuickItem *area = nullptr;
         QTRY_VERIFY((area = find(view, material ? QStringLiteral("materialPages") : QStringLiteral("pager"))));
         QTRY_VERIFY(area->height() > 100);
-        QTest::qWait(100);
         auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
         const QPoint start = area->mapToScene(QPointF(area->width() - 20, area->height() - 20)).toPoint();
         drag(quickWindow, start, start - QPoint(windowPixels, 0));
         QCOMPARE(model().currentQuestionIndex(), turns ? 2 : 1);
@@ -797,7 +836,6 @@ private Q_SLOTS:
                 return nullptr;
             const QPoint at = html->mapToScene(QPointF(centre[0].toDouble(), centre[1].toDouble())).toPoint();
             QTest::mouseMove(&screen.window, at);
-            QTest::qWait(50);
             QTest::mouseClick(&screen.window, Qt::LeftButton, {}, at);
             QQuickItem *sheet = nullptr;
             const bool shown = QTest::qWaitFor(
@@ -812,7 +850,9 @@ private Q_SLOTS:
 
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Z, Qt::Key_X, Qt::Key_Return})
             QTest::keyClick(&screen.window, key);
-        QTest::qWait(250); // past the answer's move to the next question
+        // Nothing may happen within this time, in which a pick's move to the
+        // next question would come.
+        QTest::qWait(250);
         QCOMPARE(model().currentQuestionIndex(), 1);
         QVERIFY(model().answers().isEmpty());
         QCOMPARE(stem->property("imageViewer").value<QQuickItem *>(), sheet);
@@ -892,14 +932,7 @@ private Q_SLOTS:
         ScreenWindow screen(model());
         QQuickItem *view = screen.view.get();
         QVERIFY(view);
-        QuestionModel set;
-        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"), QStringLiteral("<p>材料一正文</p>")},
-                             Material{QStringLiteral("m2"), QStringLiteral("材料二"), QStringLiteral("<p>材料二正文</p>")}};
-        set.questionList = plainSet(8);
-        for (int i : {2, 3})
-            set.questionList[i].materialsId = QStringLiteral("m1");
-        for (int i : {4, 5})
-            set.questionList[i].materialsId = QStringLiteral("m2");
+        const QuestionModel set = twoMaterialsSet();
         model().setQuestionModel(set);
         open(set.questionList, 3);
         QTRY_VERIFY(find(view, QStringLiteral("materialView")));
@@ -947,6 +980,44 @@ private Q_SLOTS:
         QVERIFY(!model().answers().contains(QStringLiteral("q5")));
     }
 
+    // What waits laid out ahead (the next material's view, the plain page
+    // after a material) builds no web view until the current material
+    // question's content is on screen, so it never holds that one back;
+    // then it loads.
+    void laidOutAheadLoadsAfterTheCurrentQuestion_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("ahead");
+        QTest::newRow("the next material's view") << 3 << QStringLiteral("materialViewAhead");
+        QTest::newRow("the plain page after a material") << 5 << QStringLiteral("page6");
+    }
+
+    void laidOutAheadLoadsAfterTheCurrentQuestion()
+    {
+        QFETCH(int, current);
+        QFETCH(QString, ahead);
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        const QuestionModel set = twoMaterialsSet();
+        model().setQuestionModel(set);
+        open(set.questionList, current);
+
+        int checked = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (!view->property("currentShown").toBool()) {
+            QVERIFY2(clock.elapsed() < 20000, "the current question never showed");
+            if (QQuickItem *waiting = find(view, ahead)) {
+                QVERIFY2(webViewsUnder(waiting) == 0, "what waits ahead loaded before the current question showed");
+                ++checked;
+            }
+            QTest::qWait(5);
+        }
+        QVERIFY2(checked > 0, "nothing waited ahead while the current question loaded");
+        QTRY_VERIFY(webViewsUnder(find(view, ahead)) > 0);
+    }
+
     // The current page loads first: until its stem has laid out, no page
     // beside it builds a web view; then they all load. The same holds after
     // a jump to a part of the set whose pages are all new.
@@ -985,20 +1056,22 @@ private Q_SLOTS:
         auto *view = window->property("view").value<QQuickItem *>();
         std::atomic<int> frames{0};
         connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [&frames] { ++frames; }, Qt::DirectConnection);
-        int framesWhenShown = -1;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            QVERIFY2(clock.elapsed() < 20000, "the neighbours never loaded");
-            QQuickItem *current = find(view, QStringLiteral("page2"));
-            if (framesWhenShown < 0 && current && current->property("contentShown").toBool())
-                framesWhenShown = frames;
-            if (webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0)
-                break;
-            QTest::qWait(1);
-        }
-        QVERIFY(framesWhenShown >= 0);
-        QVERIFY2(frames > framesWhenShown, "a neighbour built its web view before a frame showed the current page");
+        // The frame counts when the current page showed its content and when
+        // the pager let the neighbours go, taken as each happens: on a busy
+        // machine several turns pass between two looks of a test.
+        QQuickItem *current = find(view, QStringLiteral("page2"));
+        QQuickItem *pager = find(view, QStringLiteral("pager"));
+        QVERIFY(current && pager);
+        QVERIFY(!current->property("contentShown").toBool());
+        QVERIFY(!pager->property("currentReady").toBool());
+        FrameMark shown(frames);
+        FrameMark letGo(frames);
+        QVERIFY(connect(current, SIGNAL(contentShownChanged()), &shown, SLOT(take())));
+        QVERIFY(connect(pager, SIGNAL(currentReadyChanged()), &letGo, SLOT(take())));
+        QTRY_VERIFY2_WITH_TIMEOUT(webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0, "the neighbours never loaded",
+                                  20000);
+        QVERIFY(shown.at >= 0);
+        QVERIFY2(letGo.at > shown.at, "a neighbour built its web view before a frame showed the current page");
     }
 
     // The neighbours' fallback delay runs from when a page is to be shown,
@@ -1010,6 +1083,8 @@ private Q_SLOTS:
         std::unique_ptr<QObject> window = loadScreen(1100);
         QVERIFY(window);
         auto *view = window->property("view").value<QQuickItem *>();
+        // Longer than the neighbours' fallback delay, with no set: a slower
+        // machine only makes it longer.
         QTest::qWait(2300);
         open(plainSet(6), 0);
         QTRY_VERIFY(find(view, QStringLiteral("page0")));

@@ -323,7 +323,8 @@ private Q_SLOTS:
 
         // A sideways drag that begins on the stem's text is a selection: it
         // moves to no other question. (The swipe above ended on an option,
-        // whose answer moves on by itself a moment later.)
+        // whose answer moves on by itself a moment later: its timer is due
+        // before this wait ends.)
         QTest::qWait(300);
         model().setCurrentQuestionIndex(2);
         auto *page = find(QStringLiteral("materialPage2"));
@@ -338,6 +339,7 @@ private Q_SLOTS:
         for (int step = 1; step <= 15; ++step)
             QTest::mouseMove(window, on + QPoint(step * 20, 0), 5);
         QTest::mouseRelease(window, Qt::LeftButton, {}, on + QPoint(300, 0));
+        // Nothing may happen within this time: no move to another question.
         QTest::qWait(250);
         QCOMPARE(model().currentQuestionIndex(), qint64(2));
     }

@@ -6,6 +6,7 @@
 #include "MaterialSplitController.h"
 #include "MaterialSplitGeometry.h"
 #include "ResultsTestSupport.h"
+#include "SceneSettling.h"
 #include "ViewTestSupport.h"
 #include "Theme.h"
 
@@ -162,17 +163,15 @@ private:
     void drag(QPoint from, QPoint to)
     {
         QTest::mouseMove(view.get(), from);
-        QTest::qWait(30);
         QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
-        QTest::qWait(30);
         constexpr int steps = 15;
-        for (int i = 1; i <= steps; ++i) {
+        for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(view.get(), from + (to - from) * i / steps);
-            QTest::qWait(20);
-        }
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to);
-        QTest::qWait(50);
     }
+
+    // A frame drawn after every fade and eased move has ended.
+    bool still() { return SceneSettling::waitForStillFrame(view.get()); }
 
     void settle() { QTRY_VERIFY(!model().isLoading() && !model().practiceHistory()->isLoading()); }
 
@@ -415,7 +414,7 @@ private Q_SLOTS:
         model().setScreen(AppScreen::analysis);
         QVERIFY(show(QStringLiteral("AnalysisView.qml")));
         zoomContent(zoom);
-        QTest::qWait(50);
+        QVERIFY(still());
 
         // Low on the right of the pane, below the question's content.
         QQuickItem *pane = item("analysisQuestionPane");
@@ -594,7 +593,10 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(view.get(), &wheel);
 
         QTRY_VERIFY_WITH_TIMEOUT(contentHeight() > 4000, 15000);
+        // Nothing may happen within this time: a restore would now move the
+        // pane (and the still frame lets a move it began come to its end).
         QTest::qWait(300);
+        QVERIFY(still());
         QVERIFY2(pane->property("contentY").toDouble() < 2500,
                  qPrintable(QString::number(pane->property("contentY").toDouble())));
     }
@@ -908,6 +910,9 @@ private Q_SLOTS:
         env->service.setData(listPath, page);
         env->service.failWithStatus(deletePath, 500, 1);
         QVERIFY(show(QStringLiteral("RootView.qml")));
+        // The notice stays until closed, however slow the machine: its own
+        // countdown is not what this checks.
+        root()->property("viewState").value<QObject *>()->setProperty("noticeDismissMs", 60'000);
         settle();
         QTRY_VERIFY(findShown(root(), QStringLiteral("practiceHistoryButton")));
         click(findShown(root(), QStringLiteral("practiceHistoryButton")));
@@ -920,7 +925,7 @@ private Q_SLOTS:
         const auto confirmDeletion = [&] {
             click(findShown(root(), QStringLiteral("deleteButton")));
             QTRY_VERIFY(findShown(root(), QStringLiteral("confirmDelete")));
-            QTest::qWait(200); // the card's fade-in
+            QVERIFY(still()); // the card's fade-in
             click(findShown(root(), QStringLiteral("confirmDelete")));
             settle();
         };
@@ -943,7 +948,7 @@ private Q_SLOTS:
         QVERIFY(!root()->property("viewState").value<QObject *>()->property("bannerIsError").toBool());
 
         // A tap on the banner's close button still dismisses it.
-        QTest::qWait(250); // the banner's slide-in
+        QVERIFY(still()); // the banner's slide-in
         click(findShown(root(), QStringLiteral("bannerCloseButton")));
         QVERIFY(!model().noticeMessage().has_value());
         QTRY_VERIFY(!findShown(root(), QStringLiteral("bannerText")));
@@ -961,7 +966,7 @@ private Q_SLOTS:
         QTRY_VERIFY(findShown(root(), QStringLiteral("historyLoading")));
         QQuickItem *row = findShown(root(), QStringLiteral("historyLoading"))->parentItem();
         QQuickItem *wheel = row->childItems().first();
-        QTest::qWait(300); // a few turns of the wheel
+        QVERIFY(still()); // the row has faded in; only the wheel still turns
 
         const qreal ratio = view->effectiveDevicePixelRatio();
         const QRectF box = wheel->mapRectToScene(QRectF(0, 0, wheel->width(), wheel->height()));
@@ -1040,9 +1045,10 @@ private Q_SLOTS:
         QVERIFY(show(QStringLiteral("HistoryView.qml")));
         // The footer stays in view while pages are short of the window, so
         // pages follow one another until the rows fill it.
-        settle();
-        QTest::qWait(200);
-        settle();
+        // A page that leaves the footer in view asks for the next one once
+        // it is laid out: done when a frame drawn with nothing loading asks
+        // for nothing more.
+        QTRY_VERIFY(still() && !model().isLoading() && !model().practiceHistory()->isLoading());
         const int loaded = int(model().practiceHistory()->page(PracticeHistoryTab::practice).records.size());
         QVERIFY(loaded >= 10);
         const int built = countPrefixed(root(), QStringLiteral("historyRow_"));
@@ -1146,10 +1152,10 @@ private Q_SLOTS:
         QVERIFY(history);
         history->setProperty("showingDeleteConfirmation", true);
         QTRY_VERIFY(findShown(root(), QStringLiteral("deleteConfirmation")));
+        QVERIFY(still()); // the card's fade-in
 
         QQuickItem *card = item("modalCard");
         QVERIFY(card);
-        QTRY_COMPARE(card->opacity(), 1.0); // the card's fade-in has ended
         // Inside the rounded shape, clear of the anti-aliased edge.
         const qreal ratio = view->effectiveDevicePixelRatio();
         const QRect inner = QRectF(card->mapToScene(QPointF(0, 0)), card->size())
@@ -1166,7 +1172,7 @@ private Q_SLOTS:
         const QImage overRows = view->grabWindow();
         for (QQuickItem *part : item("historyPage")->childItems())
             part->setVisible(false);
-        QTest::qWait(50);
+        QVERIFY(still());
         const QImage overNothing = view->grabWindow();
         int differing = 0;
         for (int y = inner.top(); y <= inner.bottom(); ++y) {
@@ -1220,8 +1226,10 @@ private Q_SLOTS:
         QQuickItem *rule = item("analysisNavigatorRule");
         QVERIFY(body && rule);
 
+        QVERIFY(still()); // the split's and the page's moves and fades
         const QImage withPanel = view->grabWindow();
         body->setVisible(false);
+        QVERIFY(still());
         const QImage without = view->grabWindow();
         body->setVisible(true);
         // Beside the area: the rule and 40 pt of the navigator; above it the

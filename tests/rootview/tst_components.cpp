@@ -49,6 +49,8 @@ class TestComponents : public QObject
         return item;
     }
     QQuickItem *item(const char *name) const { return findItem(m_root.get(), QString::fromLatin1(name)); }
+    // A frame drawn after the cards' fades have ended.
+    bool still() const { return SceneSettling::waitForStillFrame(m_window.get()); }
     void click(const QQuickItem *target, QPointF at = QPointF(-1, -1))
     {
         if (at.x() < 0)
@@ -278,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(m_root->property("contentClicks").toInt(), 1);
 
         m_root->setProperty("shown", true);
-        QTest::qWait(250);
+        QVERIFY(still());
         auto *card = item("card");
         QVERIFY(card && card->isVisible());
         // Placed at the top within the insets, centred across, once it has come in.
@@ -311,7 +313,7 @@ private Q_SLOTS:
 
         m_root->setProperty("shown", false);
         QCOMPARE(item("modal")->property("modalSize").toSizeF(), QSizeF(0, 0));
-        QTest::qWait(250);
+        QVERIFY(still());
         click(m_root.get(), QPointF(20, 480));
         QCOMPARE(m_root->property("contentClicks").toInt(), 2);
     }
@@ -380,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!ModalKeyGuard::keysBelongToScene(window));
         item("screen")->setVisible(true);
         QVERIFY(ModalKeyGuard::keysBelongToScene(window));
-        QTest::qWait(250);
+        QVERIFY(still());
         m_root->setProperty("shown", false);
         QVERIFY(item("modal")->isVisible()); // fading out
         QVERIFY(!ModalKeyGuard::keysBelongToScene(window));
@@ -429,7 +431,7 @@ private Q_SLOTS:
         })"));
         auto *modal = item("modal");
         m_root->setProperty("shown", true);
-        QTest::qWait(250);
+        QVERIFY(still());
         auto *first = modal->property("cardItem").value<QQuickItem *>();
         QVERIFY(first);
         first->setProperty("edits", 3);
@@ -446,7 +448,7 @@ private Q_SLOTS:
         auto *second = modal->property("cardItem").value<QQuickItem *>();
         QVERIFY(second);
         QCOMPARE(second->property("edits").toInt(), 0);
-        QTest::qWait(250);
+        QVERIFY(still());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, confirmAt);
         QCOMPARE(m_root->property("confirms").toInt(), 1);
 

@@ -3,6 +3,7 @@
 
 #include "views/RootViewState.h"
 #include "views/Theme.h"
+#include "views/WindowHeaderState.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -233,9 +234,15 @@ private Q_SLOTS:
         QVERIFY2(!is(now(), seeThrough), qPrintable(describe(now())));
         QCOMPARE(controlsNow(), opaqueControls);
         QTRY_VERIFY2(is(now(), seeThrough), qPrintable(describe(now())));
-        // Away from the toggle, so that it rests unhovered.
+        // Away from the toggle, so that it rests unhovered: its label and
+        // outline have eased back once they wear the resting colours.
         QTest::mouseMove(m_view.get(), centreOf(item("headerDragStrip")));
-        settle();
+        const auto *headerState = root()->findChild<WindowHeaderState *>();
+        QVERIFY(headerState);
+        QTRY_COMPARE(item("transparencyToggle")->property("labelColor").value<QColor>(),
+                     headerState->transparencyLabelColor());
+        QTRY_COMPARE(item("transparencyCapsule")->property("border").value<QObject *>()->property("color").value<QColor>(),
+                     headerState->transparencyOutlineColor());
         const QStringList seeThroughControls = controlsNow();
         QVERIFY(seeThroughControls != opaqueControls);
 
@@ -395,7 +402,9 @@ private Q_SLOTS:
 
     void bannersAppearAndVanish()
     {
-        state()->setNoticeDismissMs(300);
+        // A countdown no settling outlasts, however slow the machine; cut
+        // short below to see the notice go by itself.
+        state()->setNoticeDismissMs(60'000);
         m_model->setProperty("errorMessage", QStringLiteral("网络连接失败"));
         settle();
         auto *host = item("bannerHost");
@@ -413,6 +422,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(isShown(host));
         QCOMPARE(item("bannerText")->property("text").toString(), QStringLiteral("已保存"));
+        state()->setNoticeDismissMs(1);
         QTRY_VERIFY(!m_model->property("noticeMessage").isValid());
         QTRY_VERIFY(!isShown(host));
     }
@@ -517,6 +527,8 @@ private Q_SLOTS:
     {
         QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
         QSignalSpy resets(root(), SIGNAL(resetScaleRequested()));
+        // The badge's own countdown stays out of the way, however slow the machine.
+        state()->setZoomDismissMs(60'000);
         m_model->showZoom(0.5);
         settle();
         QVERIFY(isShown(item("zoomIndicator")));
@@ -551,6 +563,9 @@ private Q_SLOTS:
         m_model->setStudyTransparencyEnabled(transparent);
         QSignalSpy steps(root(), SIGNAL(changeScaleRequested(double)));
         QSignalSpy activation(root(), SIGNAL(activationRequested()));
+        // The badge's own countdown stays out of the way, however slow the
+        // machine: what is checked is that the clicks beside it leave it.
+        state()->setZoomDismissMs(60'000);
         m_model->showZoom(1.2);
         QTRY_COMPARE(item("zoomModal")->property("presence").toReal(), 1.0);
         QVERIFY(isShown(item("zoomIndicator")));
@@ -662,6 +677,7 @@ private Q_SLOTS:
     void transparentLookLetsTheDesktopThrough()
     {
         const QPoint page(m_view->width() / 2, m_view->height() - 60);
+        settle();
         const QImage normal = m_view->grabWindow();
         QVERIFY(!normal.isNull());
         if (qEnvironmentVariableIsSet("VUZO_SAVE_GRABS"))
@@ -731,20 +747,21 @@ private Q_SLOTS:
         QTest::mouseDClick(m_view.get(), Qt::LeftButton, {}, start);
         QCOMPARE(panel.calls.count(QStringLiteral("begin")), 1);
 
-        // Nor does any press while the panel cannot move (maximized).
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        // Nor does any press while the panel cannot move (maximized). The
+        // press comes after the double-click interval on the events' own
+        // clock, which is what tells a double click.
+        const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
         panel.calls.clear();
         panel.movable = false;
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, start);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, start, apart);
         QVERIFY(panel.calls.isEmpty());
 
         // The phone number moves it too; the slider does not.
         panel.movable = true;
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item("maskedMobile")));
         QCOMPARE(panel.calls, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         panel.calls.clear();
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item("appearanceSlider")));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centreOf(item("appearanceSlider")), apart);
         QVERIFY(panel.calls.isEmpty());
     }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,9 +31,21 @@
 
 namespace X11ShellSupport {
 
+// Fails the step when xdotool does not finish within half a minute (a
+// "windowfocus --sync" whose focus never comes waits for ever), instead of
+// holding the test until its time limit ends it without a word.
 inline bool xdotool(const QStringList &arguments)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(30'000)) {
+        qWarning() << "xdotool" << arguments << "did not finish";
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 inline bool movePointer(int x, int y)

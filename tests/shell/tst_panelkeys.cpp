@@ -39,15 +39,6 @@ bool movePointer(QPointF global)
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
-// A hand rests on the place a moment before it clicks.
-bool clickAt(QPointF global)
-{
-    if (!movePointer(global))
-        return false;
-    QTest::qWait(100);
-    return xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
 using ViewTest::findItem;
 
 // Counts the releases of keys other than modifiers that reach one window,
@@ -63,6 +54,19 @@ struct ReleaseCounter : QObject
             if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
                 ++releases;
         }
+        return false;
+    }
+};
+
+// Where the pointer last met one window, as the window was told.
+struct PointerWatcher : QObject
+{
+    QObject *window = nullptr;
+    QPoint last{-1, -1};
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter))
+            last = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
         return false;
     }
 };
@@ -98,6 +102,7 @@ class TestPanelKeys : public QObject
     std::unique_ptr<WindowShortcutController> m_shortcuts;
     std::unique_ptr<AppDelegate> m_delegate;
     ReleaseCounter m_keys;
+    PointerWatcher m_pointer;
 
     PanelWindow *panel() const { return m_delegate->panelWindow(); }
     AppModel *model() const { return m_delegate->appModel()->viewModel(); }
@@ -137,8 +142,23 @@ class TestPanelKeys : public QObject
         m_keys.releases = 0;
     }
 
+    // The pointer goes to the place, and once the panel has seen it there
+    // and what the hover set going has come to rest, it clicks.
+    bool clickAt(QPointF global)
+    {
+        if (!movePointer(global))
+            return false;
+        if (!QTest::qWaitFor([&] { return m_pointer.last == global.toPoint(); }, 5000))
+            return false;
+        if (!SceneSettling::waitForStillFrame(panel()))
+            return false;
+        return xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
     // Presses one key combination and waits until the panel has it, then a
-    // little longer: past a chosen answer's move to the next question.
+    // little longer, in which a chosen answer's move to the next question
+    // comes (its timer is due before this wait ends, however slow the
+    // machine): the checks after it see that move, or that nothing happened.
     bool press(const QString &key)
     {
         const int before = m_keys.releases;
@@ -174,6 +194,8 @@ private Q_SLOTS:
         QTRY_VERIFY(panel()->isActive());
         m_keys.window = panel();
         qApp->installEventFilter(&m_keys);
+        m_pointer.window = panel();
+        qApp->installEventFilter(&m_pointer);
     }
 
     void init() { ViewTest::failOnQmlWarnings(); }
@@ -181,6 +203,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         qApp->removeEventFilter(&m_keys);
+        qApp->removeEventFilter(&m_pointer);
         m_delegate.reset();
         m_shortcuts.reset();
         UserDefaults::setStandard(nullptr);

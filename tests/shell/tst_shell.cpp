@@ -234,7 +234,7 @@ void TestShell::closeHidesToStatusItemAndShowsAgain()
     QSignalSpy shown(shell.delegate.get(), &AppDelegate::mainWindowShown);
     QVERIFY(shell.delegate->applicationShouldHandleReopen(false));
     QVERIFY(!panel->isVisible()); // not yet: the continuation runs after the unhide
-    QVERIFY(shown.wait(2000));
+    QVERIFY(shown.wait());
     QVERIFY(panel->isVisible());
     QVERIFY(!panel->ignoresMouseEvents());
     QVERIFY(!shell.delegate->mainWindowHiddenByClose());
@@ -259,14 +259,16 @@ void TestShell::panelComesBackWhereItWas()
         // its own: the panel goes back to where it was, and stays there.
         windowManager.move(panel, frame.topLeft() - QPoint(32, 32));
         QTRY_COMPARE(windowManager.geometry(panel), frame);
+        // Nothing may happen within this time: it stays there.
         QTest::qWait(300);
         QCOMPARE(windowManager.geometry(panel), frame);
         QCOMPARE(panel->geometry(), frame);
     }
     // Once it is back, a move is the panel's own again.
-    QTest::qWait(1000);
+    QTRY_VERIFY(!panel->isHoldingReturnPlace());
     windowManager.move(panel, frame.topLeft() + QPoint(20, 10));
     QTRY_COMPARE(panel->geometry(), frame.translated(20, 10));
+    // Nothing may happen within this time: it stays there.
     QTest::qWait(300);
     QCOMPARE(windowManager.geometry(panel), frame.translated(20, 10));
 }
@@ -314,6 +316,7 @@ void TestShell::hotKeyToggles()
     // While a new combination is being recorded, presses do nothing.
     shell.shortcuts->setRecording(true);
     QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    // Nothing may happen within this time: the panel stays hidden.
     QTest::qWait(300);
     QVERIFY(!panel->isVisible());
 }
@@ -420,10 +423,11 @@ void TestShell::typedHotKeyLetterReachesThePanel()
     model->shortcutKeys.clear();
     keys.reset();
     QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("z")}));
-    QTest::qWait(1500); // past the keyboard's repeat delay
+    // Held past the keyboard's repeat delay: until the server repeats it.
+    const bool repeated = QTest::qWaitFor([&] { return keys.presses >= 2; }, 10'000);
     QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("z")}));
     QTRY_VERIFY(keys.releases >= 1 && !keys.lastWasRepeat);
-    if (keys.presses < 2)
+    if (!repeated)
         QSKIP("this X server does not repeat held keys");
     // However the repeats arrived (Qt sees some as release and press), the
     // answer key acted once.
@@ -487,19 +491,19 @@ void TestShell::autoHideFollowsPointer()
     const QRect frame = panel->geometry();
 
     QVERIFY(movePointer(frame.right() + 40, frame.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 2000);
+    QTRY_VERIFY(!panel->isVisible());
     QCOMPARE(hover->state(), HoverWindowState::hidden);
     QVERIFY(!shell.delegate->mainWindowHiddenByClose()); // auto-hide is not a hide to the status item
 
     QVERIFY(movePointer(frame.center().x(), frame.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 2000);
+    QTRY_VERIFY(panel->isVisible());
     QCOMPARE(QRectF(panel->geometry()), QRectF(frame));
     QVERIFY(!panel->ignoresMouseEvents());
 
     // A stored setting turned off brings no second call; turning it off shows.
     auto *model = static_cast<StandInShellModel *>(shell.delegate->appModel());
     QVERIFY(movePointer(frame.right() + 40, frame.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 2000);
+    QTRY_VERIFY(!panel->isVisible());
     model->setHoverAutoHideEnabled(false);
     QVERIFY(panel->isVisible());
     QVERIFY(!hover->isPolling());
@@ -522,6 +526,7 @@ void TestShell::windowManagerCloseHidesToStatusItem()
 
     // Auto-hide does not bring it back when the pointer passes by.
     QVERIFY(movePointer(frame.center().x(), frame.center().y()));
+    // Nothing may happen within this time: the panel stays hidden.
     QTest::qWait(400);
     QVERIFY(!panel->isVisible());
 
@@ -557,20 +562,25 @@ void TestShell::windowManagerResizeFollowsLiveResizeRules()
     shell.delegate->panelController()->toggleMaximize();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_COMPARE(panel->geometry(), area);
-    QTest::qWait(300); // our own frame reaches the server first
+    // Our own frame reaches the server and comes back to the panel first: Qt
+    // takes two configures still queued as the later one alone, and a lone
+    // size other than the one asked for is the window manager's answer to it.
+    QTRY_COMPARE(windowManager.geometry(panel), area);
+    QTRY_COMPARE(panel->contentItem()->size(), QSizeF(area.size()));
     windowManager.resize(panel, 700, 650);
-    QTest::qWait(2 * PanelWindow::windowManagerResizeSettleMs);
+    QTRY_VERIFY(panel->isInWindowManagerResize()); // the window manager's resize has come
     QTRY_COMPARE(panel->geometry(), area);
     QTRY_VERIFY(!panel->isInWindowManagerResize());
     QCOMPARE(WindowGeometryManager::savedBaseSize(shell.store), QSizeF(larger));
     shell.delegate->panelController()->toggleMaximize();
     QTRY_COMPARE(panel->geometry().size(), larger);
-    QTest::qWait(300);
+    QTRY_COMPARE(windowManager.geometry(panel).size(), larger);
+    QTRY_COMPARE(panel->contentItem()->size(), QSizeF(larger));
 
     // While a PDF export runs the size does not change either.
     model->setExporting(true);
     windowManager.resize(panel, 700, 650);
-    QTest::qWait(2 * PanelWindow::windowManagerResizeSettleMs);
+    QTRY_VERIFY(panel->isInWindowManagerResize());
     QTRY_COMPARE(panel->geometry().size(), larger);
     QTRY_VERIFY(!panel->isInWindowManagerResize());
     model->setExporting(false);

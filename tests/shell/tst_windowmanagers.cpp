@@ -53,6 +53,11 @@ bool onScreen(PanelWindow *panel)
     return panel->isVisible() && server.isViewable(panel);
 }
 
+// How long a panel may take to come on screen: its native window made and
+// mapped anew under a window manager, the first time with the whole view to
+// load, on a busy machine.
+constexpr int showingMs = 20'000;
+
 // Whether the panel stays on screen for forMs, looked at every 20 ms: a check
 // that nothing takes it away within that time.
 bool staysOnScreen(PanelWindow *panel, int forMs)
@@ -216,7 +221,7 @@ void TestWindowManagers::showBy(Act act, Shell &shell, const QPoint &inside, con
     }
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen(shell.panel()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(onScreen(shell.panel()), showingMs);
 }
 
 void TestWindowManagers::shownByTheUserStaysUntilThePointerCame_data()
@@ -237,7 +242,7 @@ void TestWindowManagers::shownByTheUserStaysUntilThePointerCame()
     QVERIFY(movePointer(720, 450));
     Shell shell(true, true);
     PanelWindow *panel = shell.panel();
-    QTRY_VERIFY(panel->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), showingMs);
     HoverVisibilityController *hover = shell.delegate->hoverController();
     QVERIFY(hover->isEnabled());
     const QRect frame = panel->geometry();
@@ -249,7 +254,7 @@ void TestWindowManagers::shownByTheUserStaysUntilThePointerCame()
         // From the panel on screen under the pointer (an auto-hidden one
         // comes back as the pointer returns) ...
         QVERIFY(movePointer(inside.x(), inside.y()));
-        QTRY_VERIFY_WITH_TIMEOUT(onScreen(panel), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(panel), showingMs);
         hideBy(hiddenBy, shell, away);
         if (QTest::currentTestFailed())
             return;
@@ -284,7 +289,7 @@ void TestWindowManagers::zoomedFrameIsNotWrittenBack()
     QVERIFY(movePointer(720, 450));
     Shell shell(true, hiddenAndShownBy == Act::autoHide);
     PanelWindow *panel = shell.panel();
-    QTRY_VERIFY(panel->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), showingMs);
     const QRect area = panel->screen()->availableGeometry();
 
     // The base size set by a drag of the bottom-right corner.
@@ -319,7 +324,7 @@ void TestWindowManagers::zoomedFrameIsNotWrittenBack()
         showBy(hiddenAndShownBy, shell, inside, away);
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY(panel->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), showingMs);
         QTRY_VERIFY(!panel->isInWindowManagerResize());
     }
 

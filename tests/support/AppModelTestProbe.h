@@ -2,6 +2,8 @@
 
 #include "app/AppModel.h"
 
+#include <QTimer>
+
 #include <exception>
 #include <optional>
 
@@ -25,6 +27,10 @@ struct AppModelTestProbe
     }
     static qint64 practiceStartedAt(const AppModel &model) { return model.m_practiceStartedAtMilliseconds; }
     static void setIsLoading(AppModel &model, bool value) { model.setIsLoading(value); }
+    // The ink save's quiet period (a running one starts again with it), and
+    // what is left of a pending one.
+    static void setInkSaveDelay(AppModel &model, int ms) { model.m_inkSaveTimer->setInterval(ms); }
+    static int inkSaveRemainingMs(const AppModel &model) { return model.m_inkSaveTimer->remainingTime(); }
     // As if the home screen had already loaded this session's data.
     static void markHomeStarted(AppModel &model) { model.m_homeStartedThisSession = true; }
 };

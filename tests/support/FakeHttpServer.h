@@ -42,6 +42,8 @@ public:
     void close();
     [[nodiscard]] bool isListening() const;
     [[nodiscard]] quint16 port() const;
+    // Client connections not yet seen to close.
+    [[nodiscard]] int connectionCount() const { return int(m_connections.size()); }
 
     // Answers the request with this exchange id; a no-op when its connection is
     // gone. Extra headers are whole lines without their line end.

@@ -35,6 +35,11 @@ bool FakeService::isRunning() const
     return m_http->isListening();
 }
 
+int FakeService::connectionCount() const
+{
+    return m_http->connectionCount();
+}
+
 quint16 FakeService::port() const
 {
     return m_http->port();

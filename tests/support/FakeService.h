@@ -105,6 +105,8 @@ public:
     [[nodiscard]] bool isRunning() const;
     [[nodiscard]] quint16 port() const;
     [[nodiscard]] QUrl baseUrl() const; // "http://127.0.0.1:N", no trailing slash
+    // Client connections the service has not yet seen close.
+    [[nodiscard]] int connectionCount() const;
 
     // Everything back to the fixture state: accounts, sessions, history,
     // collections, scenarios, replacement data, holds, log and counters.

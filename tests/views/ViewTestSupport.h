@@ -4,6 +4,8 @@
 #include "app/TransparentInkPalette.h"
 #include "views/AppModelSingleton.h"
 
+#include "SceneSettling.h"
+
 #include <QDebug>
 #include <QObject>
 #include <QQuickItem>
@@ -68,10 +70,11 @@ inline QPoint centreOf(const QQuickItem *target)
     return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
 }
 
-// Lets the 0.14 s to 0.2 s fades finish.
+// Waits until every shown window has drawn a frame with no fade or eased
+// move running, and records a failure when none came.
 inline void settle()
 {
-    QTest::qWait(320);
+    QVERIFY2(SceneSettling::waitForStillScene(), "the scene did not come to rest");
 }
 
 // Loads the root view for the model into a transparent 640×720 view, shows

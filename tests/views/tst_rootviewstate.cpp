@@ -42,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(state.bannerIsError());
         QCOMPARE(state.bannerMessage(), QStringLiteral("出错了"));
         QVERIFY(!state.isNoticeTimerRunning());
-        // Error banners have no timer.
+        // Error banners have no timer: nothing may happen within this time,
+        // past the notice's countdown.
         QTest::qWait(250);
         QVERIFY(hasMessage(model, "errorMessage"));
 
@@ -75,14 +76,18 @@ private Q_SLOTS:
     {
         TestAppModel model;
         RootViewState state;
-        state.setNoticeDismissMs(600);
+        // A countdown no stall of a busy machine outlasts, read from what is left of it.
+        state.setNoticeDismissMs(60'000);
         state.setModel(&model);
         setMessage(model, "noticeMessage", QStringLiteral("第一条"));
-        QTest::qWait(350);
+        QTRY_VERIFY(state.noticeRemainingMs() < 59'500);
+        const int left = state.noticeRemainingMs();
         setMessage(model, "noticeMessage", QStringLiteral("第二条"));
         QCOMPARE(state.bannerMessage(), QStringLiteral("第二条"));
-        // Timers never fire early, so what is left can only have shrunk.
+        // Still the first countdown: what is left can only have shrunk.
         QVERIFY(state.isNoticeTimerRunning());
+        QVERIFY(state.noticeRemainingMs() <= left);
+        state.setNoticeDismissMs(1);
         QTRY_VERIFY(!hasMessage(model, "noticeMessage"));
     }
 
@@ -137,15 +142,17 @@ private Q_SLOTS:
     {
         TestAppModel model;
         RootViewState state;
-        state.setZoomDismissMs(500);
+        // A countdown no stall of a busy machine outlasts, read from what is left of it.
+        state.setZoomDismissMs(60'000);
         state.setModel(&model);
         model.showZoom(1.05);
         QVERIFY(state.isZoomTimerRunning());
-        QTest::qWait(300);
+        QTRY_VERIFY(state.zoomRemainingMs() < 59'500);
+        const int left = state.zoomRemainingMs();
         model.showZoom(1.1); // a new id: a new countdown
-        QTest::qWait(300);
-        // 600 ms after the first request, 300 ms after the second.
+        QVERIFY(state.zoomRemainingMs() > left);
         QVERIFY(state.zoomIndicatorPresented());
+        state.setZoomDismissMs(1);
         QTRY_VERIFY(!state.zoomIndicatorPresented());
         QVERIFY(!model.property("zoomFeedback").isValid());
     }
@@ -159,6 +166,7 @@ private Q_SLOTS:
         model.showZoom(0.9);
         state.setHoveringZoomIndicator(true);
         QVERIFY(!state.isZoomTimerRunning());
+        // Nothing may happen within this time, past the countdown.
         QTest::qWait(400);
         QVERIFY(state.zoomIndicatorPresented());
         state.setHoveringZoomIndicator(false);
@@ -359,6 +367,7 @@ private Q_SLOTS:
         QVERIFY(!state.zoomIndicatorPresented());
         state.dismissBanner();
         state.dismissZoomIndicator();
+        // Nothing may happen (no crash) as the events queued meanwhile run.
         QTest::qWait(10);
         QCOMPARE(state.model(), nullptr);
     }

@@ -67,8 +67,9 @@ inline QRect windowGeometry(const QString &display, const QString &window)
 }
 
 // The window's place once the window manager has placed it (a window that
-// has just mapped may sit at its frame's corner for a moment); the last place
-// seen, should the window go meanwhile.
+// has just mapped may sit at its frame's corner for a moment): the first
+// place that does not change within the next look; the last place seen,
+// should the window go meanwhile.
 inline QRect settledGeometry(const QString &display, const QString &window)
 {
     QRect last = windowGeometry(display, window);

@@ -7,6 +7,7 @@
 // asks of the portal.
 #include "DesktopTestSupport.h"
 #include "platform/ApplicationIdentity.h"
+#include "platform/UserDefaults.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -130,6 +131,15 @@ private:
                                                            QStringLiteral("invokeShortcut"));
         call << shortcutId;
         return bus().call(call).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // The pointer moved as the program's X server (XWayland) sees it.
+    bool movePointer(const QPoint &p) const
+    {
+        int status = 0;
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())},
+                onDisplay(m_display), &status);
+        return status == 0;
     }
 
     void readMonitor()
@@ -362,6 +372,49 @@ private Q_SLOTS:
             }
             stop(program->process);
             QCOMPARE(program->process.exitStatus(), QProcess::NormalExit);
+        }
+    }
+    // With auto-hide on and the pointer away from the panel, the key brings
+    // the panel back, whether auto-hide or the key took it away, and it stays.
+    // (That the pointer passing over it and leaving then hides it again is
+    // seen in the weston test, whose pointer the test can move at will.)
+    void hotKeyShowsAutoHiddenPanel()
+    {
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        {
+            const QString file = settings.filePath(QStringLiteral("config/vuzo/user-defaults.json"));
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            UserDefaults defaults(file);
+            defaults.setValue(QStringLiteral("hover_auto_hide_enabled"), true);
+            // Small enough to leave a corner of the 1200 x 800 output free.
+            defaults.setValue(QStringLiteral("main_window_width"), 450.0);
+            defaults.setValue(QStringLiteral("main_window_height"), 600.0);
+        }
+        auto program = launch(settings.path());
+        QVERIFY(program);
+        // It opens under the pointer, in the middle of the output.
+        QStringList panels;
+        QTRY_VERIFY_WITH_TIMEOUT((panels = visiblePanels()).size() == 1, 60'000);
+        const QRect frame = settledGeometry(m_display, panels.constFirst());
+        QTRY_VERIFY_WITH_TIMEOUT(entriesWithTheShortcut().size() == 1, 20'000);
+        const QString entry = entriesWithTheShortcut().constFirst();
+        const QPoint away(1150, 750);
+        QVERIFY(!frame.adjusted(-80, -80, 80, 80).contains(away));
+
+        // The pointer leaves it: auto-hide takes it away.
+        QVERIFY(movePointer(away));
+        QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().isEmpty(), 10'000);
+        for (const bool byKey : {false, true}) {
+            if (byKey) {
+                QVERIFY(press(entry));
+                QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().isEmpty(), 10'000);
+            }
+            QVERIFY(press(entry));
+            QTRY_VERIFY_WITH_TIMEOUT(visiblePanels().size() == 1, 10'000);
+            // Looked at again and again for a while: nothing takes it away.
+            for (QDeadlineTimer deadline(1500); !deadline.hasExpired(); QTest::qWait(50))
+                QVERIFY2(visiblePanels().size() == 1, byKey ? "hidden by the key" : "auto-hidden");
         }
     }
 };

@@ -81,6 +81,8 @@ public:
     [[nodiscard]] QObject *channelObject() const;
     // The document text of the current page (for tests and the PDF export).
     [[nodiscard]] QString currentPage() const { return m_currentPage; }
+    // Whether a change or a height report waits for its turn (for tests).
+    [[nodiscard]] bool hasPendingTurn() const { return m_applyTimer.isActive() || m_heightTimer.isActive(); }
 
     // Applies pending input changes now instead of on the next turn.
     Q_INVOKABLE void flush();
