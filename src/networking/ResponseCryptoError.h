@@ -21,8 +21,6 @@ public:
 
     [[nodiscard]] QString localizedDescription() const override;
 
-    bool operator==(const ResponseCryptoError &other) const = default;
-
 private:
     explicit ResponseCryptoError(Kind kind, std::int32_t status = 0);
 

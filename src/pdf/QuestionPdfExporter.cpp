@@ -17,7 +17,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 namespace {
@@ -141,15 +140,9 @@ ExportStep *QuestionPdfExporter::beginStep()
 
 QCoro::Task<> QuestionPdfExporter::waitFor(ExportStep *step, QDeadlineTimer deadline)
 {
-    QPointer<ExportStep> guard(step);
     if (m_stopRequested || m_engineGone)
         step->settle();
-    if (!step->isSettled() && !deadline.hasExpired()) {
-        const auto remaining = std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
-        auto settled = qCoro(step, &ExportStep::settled, remaining);
-        co_await std::move(settled);
-    }
-    Q_UNUSED(guard)
+    co_await step->waitUntilSettled(deadline);
 }
 
 void QuestionPdfExporter::throwIfStoppedOrGone() const
@@ -248,10 +241,7 @@ QCoro::Task<> QuestionPdfExporter::decorate(const QString &source, const QString
     worker->start(QThread::HighPriority);
 
     // A stop does not end this wait: the worker sees it and ends on its own.
-    if (!step->isSettled()) {
-        auto finished = qCoro(step, &ExportStep::settled, m_limits.decorate);
-        co_await std::move(finished);
-    }
+    co_await step->waitUntilSettled(QDeadlineTimer(m_limits.decorate));
     const bool finished = *workerDone;
     {
         const std::lock_guard lock(control->mutex);

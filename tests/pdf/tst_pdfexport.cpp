@@ -1,6 +1,7 @@
 #include "PdfTestSupport.h"
 #include "PopplerReader.h"
 #include "TestDisks.h"
+#include "pdf/ExportStep.h"
 #include "pdf/QuestionPdfExporter.h"
 #include "platform/gui/FileDialogSavePanel.h"
 
@@ -273,12 +274,21 @@ private Q_SLOTS:
         writeFile(destination, "earlier export");
 
         QuestionPdfExporter exporter(m_images->origin(), limits(std::chrono::milliseconds(readyMs)), m_tempRoot);
-        QTimer::singleShot(400, &exporter, [&] {
-            if (meanwhile == QLatin1String("stop"))
+        // While the page loads: from 400 ms on, and for the render process's
+        // end once there is one, which on a loaded machine can come later.
+        QTimer meanwhileTimer;
+        meanwhileTimer.setInterval(50);
+        connect(&meanwhileTimer, &QTimer::timeout, &exporter, [&] {
+            if (meanwhile == QLatin1String("stop")) {
                 exporter.requestStop();
-            else if (meanwhile == QLatin1String("kill") && exporter.page() && exporter.page()->renderProcessPid() > 0)
+                meanwhileTimer.stop();
+            } else if (exporter.page() && exporter.page()->renderProcessPid() > 0) {
                 ::kill(pid_t(exporter.page()->renderProcessPid()), SIGKILL);
+                meanwhileTimer.stop();
+            }
         });
+        if (!meanwhile.isEmpty())
+            QTimer::singleShot(400, &meanwhileTimer, qOverload<>(&QTimer::start));
         QPointer<QWebEnginePage> page;
         QElapsedTimer timer;
         timer.start();
@@ -290,6 +300,35 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(page.isNull());
         QCOMPARE(leftovers(), QStringList());
+    }
+
+    void aWaitEndsOnceWhenItsStepSettlesAsItsDeadlinePasses()
+    {
+        // A script's answer can come on a timer of the page's, due together
+        // with the wait's own deadline: whichever ends the wait, it ends once,
+        // and nothing reaches the waiting coroutine after it went on.
+        ExportStep step;
+        QTimer answer;
+        answer.setSingleShot(true);
+        answer.setTimerType(Qt::PreciseTimer);
+        connect(&answer, &QTimer::timeout, &step, [&step] { step.settle(true); });
+        answer.start(1);
+        const QDeadlineTimer deadline(20ms);
+        bool ended = false;
+        const auto wait = [](ExportStep &step, QDeadlineTimer deadline, bool &ended) -> QCoro::Task<> {
+            co_await step.waitUntilSettled(deadline);
+            ended = true;
+        };
+        QCoro::Task<> waiting = wait(step, deadline, ended);
+        // The thread is held past both times, so that the next pass of the
+        // event loop finds the answer and the deadline due together.
+        const QDeadlineTimer bothDue(60ms);
+        while (!bothDue.hasExpired()) {
+        }
+        QTRY_VERIFY(ended);
+        QVERIFY(step.isSettled());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     void decorationKeepsEachPageSizeAndMarksEveryPage()
@@ -341,7 +380,9 @@ private Q_SLOTS:
         if (source == "empty") {
             QPDF empty;
             empty.emptyPDF();
-            QPDFWriter writer(empty, sourcePath.toLocal8Bit().constData());
+            // The writer keeps the name's pointer until it writes.
+            const QByteArray sourceFile = sourcePath.toLocal8Bit();
+            QPDFWriter writer(empty, sourceFile.constData());
             writer.write();
         } else if (source.isEmpty()) {
             writeBlankPdf(sourcePath, {QSizeF(595, 842)});

@@ -279,8 +279,8 @@ private Q_SLOTS:
         QVERIFY(still());
         auto *card = item("card");
         QVERIFY(card && card->isVisible());
-        // Placed at the top within the insets, centred across.
-        QCOMPARE(card->mapToScene(QPointF(0, 0)), QPointF(200, 60));
+        // Placed at the top within the insets, centred across, once it has come in.
+        QTRY_COMPARE(card->mapToScene(QPointF(0, 0)), QPointF(200, 60));
         auto *backdrop = findItem(item("modal"), QStringLiteral("modalBackdrop"));
         const double dimming = backdrop->childItems().first()->opacity();
         QVERIFY(dimming < 0.01 && dimming > 0); // invisible, yet it takes clicks

@@ -457,8 +457,7 @@ private Q_SLOTS:
         QVERIFY(m_model->property("errorMessage").isValid());
         click(item("bannerCloseButton"));
         QVERIFY(!m_model->property("errorMessage").isValid());
-        settle();
-        QVERIFY(!isShown(host));
+        QTRY_VERIFY(!isShown(host)); // once it has slid away
 
         m_model->setProperty("noticeMessage", QStringLiteral("已保存"));
         settle();
@@ -558,8 +557,7 @@ private Q_SLOTS:
         click(QPoint(m_view->width() / 2, m_view->height() - 30));
         QCOMPARE(activation.count(), 0);
         m_model->setLoading(false);
-        settle();
-        QVERIFY(!isShown(item("loadingOverlay")));
+        QTRY_VERIFY(!isShown(item("loadingOverlay"))); // once its fade-out has ended
         // With the screen's own view out of the way, the click reaches the background.
         item("HomeViewSlot")->setVisible(false);
         click(QPoint(m_view->width() / 2, m_view->height() - 30));

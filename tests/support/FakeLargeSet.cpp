@@ -168,7 +168,8 @@ QByteArray barChartPng(int index, int width, int height, bool grain)
             }
             if (grain) {
                 // A scanned page's noise: the image then compresses as a real one does.
-                const quint32 noise = quint32(x * 73856093) ^ quint32(y * 19349663) ^ quint32(index * 83492791);
+                // Unsigned, so that the products wrap instead of overflowing.
+                const quint32 noise = quint32(x) * 73856093u ^ quint32(y) * 19349663u ^ quint32(index) * 83492791u;
                 const auto grained = [&](quint8 value, int shift) {
                     return quint8(std::max(0, int(value) - int((noise >> shift) % 3)));
                 };
