@@ -571,7 +571,9 @@ class Run:
         _focus_log = self.focus_log()
         if os.path.exists(_focus_log):
             os.remove(_focus_log)
-        env = {"VUZO_E2E_FOCUS_LOG": _focus_log}
+        # The copy talks to the fake service on this run's port, so that runs
+        # side by side each have a service of their own.
+        env = {"VUZO_E2E_FOCUS_LOG": _focus_log, "VUZO_E2E_PORT": str(self.args.port)}
         env.update(env_extra or {})
         self.program = Program(self.args.program, self.home, self.args.output, env)
         wait_for(application, "the program on the accessibility bus", 30)
