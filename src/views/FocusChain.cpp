@@ -1,5 +1,7 @@
 #include "FocusChain.h"
 
+#include <algorithm>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -100,26 +102,18 @@ void FocusChain::placeInReadingOrder(QQuickItem *item)
     QQuickItem *parent = item ? item->parentItem() : nullptr;
     if (!parent)
         return;
+    // The whole row of siblings is put in order, not only the item that
+    // moved: a view places its delegates one by one, and an item placed among
+    // siblings that still stood at their old places would otherwise keep a
+    // wrong place once they have moved on (the last card's rows read
+    // bottom-up). Siblings at one place keep the order they have.
     const QList<QQuickItem *> siblings = parent->childItems();
-    const qsizetype current = siblings.indexOf(item);
-    // How many siblings stand before it: above it, or on its line to its
-    // left; those at its very place keep the order they have.
-    qsizetype target = 0;
-    for (qsizetype i = 0; i < siblings.size(); ++i) {
-        const QQuickItem *sibling = siblings.at(i);
-        if (sibling == item)
-            continue;
-        const bool samePlace = sibling->y() == item->y() && sibling->x() == item->x();
-        if (sibling->y() < item->y() || (sibling->y() == item->y() && sibling->x() < item->x())
-            || (samePlace && i < current))
-            ++target;
-    }
-    if (target == current)
+    QList<QQuickItem *> ordered = siblings;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const QQuickItem *a, const QQuickItem *b) {
+        return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
+    });
+    if (ordered == siblings)
         return;
-    QList<QQuickItem *> others = siblings;
-    others.removeAt(current);
-    if (target == 0)
-        item->stackBefore(others.first());
-    else
-        item->stackAfter(others.at(target - 1));
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        ordered.at(i)->stackAfter(ordered.at(i - 1));
 }

@@ -31,7 +31,7 @@ public:
     // Gives the first item within the focus, as arriving on a screen does;
     // false when there is none.
     Q_INVOKABLE static bool focusFirst(QQuickItem *within);
-    // Moves a list's delegate among its siblings to where it stands on
+    // Puts a list's delegate and its siblings in the order they stand on
     // screen (top to bottom, then left to right): a view appends the
     // delegates it makes, in whatever order it makes them, and Tab follows
     // that order. Each delegate calls it when it is made and when it moves.

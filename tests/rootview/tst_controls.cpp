@@ -326,6 +326,33 @@ private Q_SLOTS:
         }
     }
 
+    // A row that moves is put in order with its siblings as they stand, also
+    // beside an item that never places itself (a list's header, made after
+    // the rows and drawn above them): counted among the rows, it put the
+    // moved row after the one below it.
+    void tabFollowsRowsBesideItemsThatStayPut()
+    {
+        QVERIFY(load(R"(Item {
+            width: 600; height: 400
+            function moveMiddle() { middle.y = 62 }
+            Item {
+                width: 200; height: 300
+                AppControl { id: top; objectName: "row一"; y: 40; width: 200; height: 20; text: "一"
+                             onYChanged: FocusChain.placeInReadingOrder(top) }
+                AppControl { id: middle; objectName: "row二"; y: 60; width: 200; height: 20; text: "二"
+                             onYChanged: FocusChain.placeInReadingOrder(middle) }
+                AppControl { id: bottom; objectName: "row三"; y: 90; width: 200; height: 20; text: "三"
+                             onYChanged: FocusChain.placeInReadingOrder(bottom) }
+                Item { objectName: "header"; y: 0; width: 200; height: 30 }
+            }
+        })"));
+        QMetaObject::invokeMethod(m_root.get(), "moveMiddle");
+        for (const char *name : {"row一", "row二", "row三"}) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY2(findItem(m_root.get(), QString::fromUtf8(name))->hasActiveFocus(), name);
+        }
+    }
+
     // A pull-down menu chosen from by keys gives the focus back to its button.
     void menuGivesTheFocusBack()
     {
