@@ -349,6 +349,7 @@ class Walk:
                 closers = [acc for acc, r, n in nodes if n in ("取消", "关闭", "知道了", "完成") and r in PRESSABLE]
                 if closers:
                     self.do_press(closers[-1])
+                    # The card's fade; the next round of the loop reads where it is.
                     time.sleep(0.4)
                     continue
             escapes = 0
@@ -363,6 +364,8 @@ class Walk:
                 if buttons:
                     self.do_press(buttons[0])
                     break
+            # The pause between rounds of a loop that ends on the home screen
+            # (with the deadline of the wait below it).
             time.sleep(0.25)
         ui.wait_for(lambda: ui.find_all("练习历史", "button") and ui.find_all("退出登录", "button"), "the home screen")
 

@@ -136,6 +136,8 @@ void verifyCurrentLoadsFirst(QQuickItem *view, int current, int n)
         }
         if (allMounted)
             ++checked;
+        // One turn of the event loop between looks, so that each state the
+        // pager passes through is seen; the loop ends on the state, with a deadline.
         QTest::qWait(5);
     }
     QVERIFY(checked > 0);
@@ -1014,6 +1016,8 @@ private Q_SLOTS:
                 QVERIFY2(webViewsUnder(waiting) == 0, "what waits ahead loaded before the current question showed");
                 ++checked;
             }
+            // One turn of the event loop between looks; the loop ends on the
+            // state, with a deadline.
             QTest::qWait(5);
         }
         QVERIFY2(checked > 0, "nothing waited ahead while the current question loaded");
