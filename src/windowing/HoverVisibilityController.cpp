@@ -2,6 +2,13 @@
 
 #include "WindowMath.h"
 
+#include <QLoggingCategory>
+
+// What auto-hide decided, for whoever needs to follow it from outside (a
+// desktop test, a user's bug report): "vuzo.hover.debug=true". Said on
+// changes only, never on each poll.
+Q_LOGGING_CATEGORY(lcHover, "vuzo.hover", QtInfoMsg)
+
 HoverVisibilityController::HoverVisibilityController(std::shared_ptr<PanelPort> panel,
                                                      std::unique_ptr<WindowGeometryManager> geometry,
                                                      const HoverSettings &settings, Environment environment)
@@ -135,8 +142,10 @@ void HoverVisibilityController::tick()
         break;
     case HoverWindowState::visible: {
         if (m_heldForPointer) {
-            if (WindowMath::halfOpenContains(showRegion(), p))
+            if (WindowMath::halfOpenContains(showRegion(), p)) {
                 m_heldForPointer = false;
+                qCDebug(lcHover) << "pointer over the panel: auto-hide works again";
+            }
             m_hideCandidateSince.reset();
             break;
         }
@@ -190,6 +199,7 @@ void HoverVisibilityController::hide()
     m_panel->orderOut();
     m_hideCandidateSince.reset();
     m_state = HoverWindowState::hidden;
+    qCDebug(lcHover) << "hidden";
     updateReturnWatch();
 }
 
@@ -205,6 +215,7 @@ void HoverVisibilityController::showWithoutActivation()
     m_panel->orderFrontWithoutActivation();
     m_hideCandidateSince.reset();
     m_state = HoverWindowState::visible;
+    qCDebug(lcHover) << "shown for the pointer";
 }
 
 void HoverVisibilityController::panelShownByUser()
@@ -213,6 +224,7 @@ void HoverVisibilityController::panelShownByUser()
         return;
     m_hideCandidateSince.reset();
     m_heldForPointer = true;
+    qCDebug(lcHover) << "shown by the user: held until the pointer has been over it";
     // A panel auto-hide had taken away is on screen again: no longer waiting
     // for the pointer to come back to its place.
     if (m_state == HoverWindowState::hidden)

@@ -95,12 +95,13 @@ inline void stop(QProcess &process)
 }
 
 // The program in the session `environment`, with its settings in `home`.
-inline bool startProgram(QProcess &process, QProcessEnvironment environment, const QString &home)
+inline bool startProgram(QProcess &process, QProcessEnvironment environment, const QString &home,
+                         QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
 {
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(channels);
     process.start(QStringLiteral(VUZO_PROGRAM), {});
     return process.waitForStarted();
 }

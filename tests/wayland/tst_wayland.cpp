@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 
 using namespace DesktopTestSupport;
@@ -136,12 +137,15 @@ private:
                               QStringLiteral("org.vuzo.FakePortal"));
     }
 
-    // The program with its own settings; auto-hide as asked.
+    // The program with its own settings; auto-hide as asked. What it says on
+    // stderr is passed on, and kept: its auto-hide reports what it saw.
     struct Program
     {
         QTemporaryDir home;
         QProcess process;
+        QByteArray said;
         ~Program() { stop(process); }
+        qsizetype reports(const char *report) const { return said.count(report); }
     };
     std::unique_ptr<Program> launch(bool autoHide)
     {
@@ -158,8 +162,16 @@ private:
             defaults.setValue(QStringLiteral("main_window_width"), 450.0);
             defaults.setValue(QStringLiteral("main_window_height"), 600.0);
         }
-        if (!startProgram(program->process, sessionEnvironment(), program->home.path()))
+        QProcessEnvironment environment = sessionEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vuzo.hover.debug=true"));
+        if (!startProgram(program->process, environment, program->home.path(), QProcess::ForwardedOutputChannel))
             return nullptr;
+        Program *const running = program.get();
+        connect(&program->process, &QProcess::readyReadStandardError, this, [running] {
+            const QByteArray text = running->process.readAllStandardError();
+            running->said += text;
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        });
         return program;
     }
 
@@ -367,6 +379,8 @@ private Q_SLOTS:
                              QStringLiteral("x:%1 y:%2").arg(frame.center().x() - 20).arg(frame.center().y() - 10)),
                          qPrintable(diagnosis()));
         };
+        const char *const heldForPointer = "held until the pointer has been over it";
+        const char *const pointerCame = "pointer over the panel: auto-hide works again";
         for (const bool byKey : {false, true}) {
             visitPanel();
             if (byKey) {
@@ -383,7 +397,12 @@ private Q_SLOTS:
             for (QDeadlineTimer deadline(1500); !deadline.hasExpired(); QTest::qWait(50))
                 QVERIFY2(visiblePanels().size() == 1, qPrintable(diagnosis()));
 
+            // Until the program has seen the pointer there (it may have taken
+            // XWayland's stale place under the panel for it already): on a
+            // busy machine its poll can miss a short visit.
             visitPanel();
+            QTRY_VERIFY2_WITH_TIMEOUT(program->reports(pointerCame) == program->reports(heldForPointer),
+                                      qPrintable(diagnosis()), 10'000);
             QVERIFY(movePointer(away));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
         }
