@@ -369,14 +369,21 @@ private Q_SLOTS:
 
         // The pointer into the panel's place (an auto-hidden panel comes
         // back), then on over the panel, until XWayland has seen it there (see
-        // autoHideComesBackOverNativeWindow).
+        // autoHideComesBackOverNativeWindow). Each visit ends at a pixel of
+        // its own: where the pointer left XWayland for the native window,
+        // XWayland goes on reporting it, so the program takes a pointer seen
+        // there again, unmoved, for one still away; a busy machine's poll may
+        // see only the end of the visit.
+        int visits = 0;
         const auto visitPanel = [&] {
+            const QPoint end = frame.center() - QPoint(20 + 4 * visits, 10);
+            ++visits;
             QVERIFY(movePointer(frame.center() + QPoint(7, 13)));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-            QVERIFY(movePointer(frame.center() - QPoint(30, 20)));
-            QVERIFY(movePointer(frame.center() - QPoint(20, 10)));
+            QVERIFY(movePointer(end - QPoint(10, 10)));
+            QVERIFY(movePointer(end));
             QTRY_VERIFY2(xwayland({QStringLiteral("getmouselocation")}).startsWith(
-                             QStringLiteral("x:%1 y:%2").arg(frame.center().x() - 20).arg(frame.center().y() - 10)),
+                             QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y())),
                          qPrintable(diagnosis()));
         };
         const char *const heldForPointer = "held until the pointer has been over it";
