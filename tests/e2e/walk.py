@@ -258,35 +258,15 @@ class Walk:
         kinds = set()
         retries = 0
         while True:
-            shown, in_card = self.controls()
-            # Of several of a kind the last is pressed (the first number is
-            # the current question's, which a press would leave as it is).
-            last_of_kind = {}
-            for acc in shown:
-                sort = kind(acc.get_role(), ui.text_of(acc))
-                if sort:
-                    last_of_kind[sort] = acc
-            todo = None
-            for acc in shown:
-                name = ui.text_of(acc)
-                role = acc.get_role()
-                key = (int(role), name)
-                if key in done:
-                    continue
-                done.add(key)
-                self.check_node(acc, where)
-                if scene != "home" and name in HEADER:
-                    continue
-                screen_key = (scene, key)
-                if self.transparent and not in_card and self.opened.get(screen_key) is False:
-                    continue
-                sort = kind(role, name)
-                if sort and (sort in kinds or last_of_kind.get(sort) is not acc):
-                    continue
-                if sort:
-                    kinds.add(sort)
-                todo = (acc, key)
-                break
+            try:
+                todo, in_card = self.next_control(scene, where, done, kinds, kind)
+            except Exception as error:
+                # A control of the scene went away while it was looked at (a
+                # card on its way out still had it): look again.
+                if "No such object" not in str(error) or retries >= 5:
+                    raise
+                retries += 1
+                continue
             if todo is None:
                 # Nothing left open for the next scene: menus, cards, the bank.
                 self.home()
@@ -311,6 +291,39 @@ class Walk:
             enter()
             print("    %s %r: %.1f s, back in %.1f s" % (ui.ROLE_NAMES.get(key[0], key[0]), key[1],
                                                       pressed_at - started, time.monotonic() - pressed_at), flush=True)
+
+    def next_control(self, scene, where, done, kinds, kind):
+        """Checks the scene's controls not seen yet, up to the next one to
+        press: ((control, key) or None, whether a card is open). A control
+        counts as seen once it has been checked whole."""
+        shown, in_card = self.controls()
+        # Of several of a kind the last is pressed (the first number is
+        # the current question's, which a press would leave as it is).
+        last_of_kind = {}
+        for acc in shown:
+            sort = kind(acc.get_role(), ui.text_of(acc))
+            if sort:
+                last_of_kind[sort] = acc
+        for acc in shown:
+            name = ui.text_of(acc)
+            role = acc.get_role()
+            key = (int(role), name)
+            if key in done:
+                continue
+            self.check_node(acc, where)
+            done.add(key)
+            if scene != "home" and name in HEADER:
+                continue
+            screen_key = (scene, key)
+            if self.transparent and not in_card and self.opened.get(screen_key) is False:
+                continue
+            sort = kind(role, name)
+            if sort and (sort in kinds or last_of_kind.get(sort) is not acc):
+                continue
+            if sort:
+                kinds.add(sort)
+            return (acc, key), in_card
+        return None, in_card
 
     # ---- getting about ---------------------------------------------------------
 
