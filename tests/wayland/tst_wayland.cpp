@@ -380,14 +380,11 @@ private Q_SLOTS:
             ++visits;
             QVERIFY(movePointer(frame.center() + QPoint(7, 13)));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-            // Motions made while weston still maps the panel go to the
-            // terminal beneath: the hand moves on until XWayland has it there.
-            const auto reachEnd = [&] {
-                return movePointer(end - QPoint(10, 10)) && movePointer(end)
-                    && xwayland({QStringLiteral("getmouselocation")})
-                           .startsWith(QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y()));
-            };
-            QTRY_VERIFY2_WITH_TIMEOUT(reachEnd(), qPrintable(diagnosis()), 10'000);
+            QVERIFY(movePointer(end - QPoint(10, 10)));
+            QVERIFY(movePointer(end));
+            QTRY_VERIFY2(xwayland({QStringLiteral("getmouselocation")}).startsWith(
+                             QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y())),
+                         qPrintable(diagnosis()));
         };
         const char *const heldForPointer = "held until the pointer has been over it";
         const char *const pointerCame = "pointer over the panel: auto-hide works again";
