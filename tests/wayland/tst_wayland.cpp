@@ -388,8 +388,12 @@ private Q_SLOTS:
         };
         const char *const heldForPointer = "held until the pointer has been over it";
         const char *const pointerCame = "pointer over the panel: auto-hide works again";
+        // A check that fails inside the visit ends only the visit: the test
+        // stops there too, rather than run on into a failure that follows from it.
         for (const bool byKey : {false, true}) {
             visitPanel();
+            if (QTest::currentTestFailed())
+                return;
             if (byKey) {
                 QVERIFY(portalControl().call(QStringLiteral("Activate")).type() == QDBusMessage::ReplyMessage);
                 QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
@@ -408,6 +412,8 @@ private Q_SLOTS:
             // XWayland's stale place under the panel for it already): on a
             // busy machine its poll can miss a short visit.
             visitPanel();
+            if (QTest::currentTestFailed())
+                return;
             QTRY_VERIFY2_WITH_TIMEOUT(program->reports(pointerCame) == program->reports(heldForPointer),
                                       qPrintable(diagnosis()), 10'000);
             QVERIFY(movePointer(away));
