@@ -253,12 +253,26 @@ int main(int argc, char *argv[])
         if (QByteArray(item->metaObject()->className()).contains("WebEngineView"))
             ++mounted;
     }
-    QProcess anchor;
-    anchor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    anchor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--anchor"), QString::number(std::max(mounted, 5))});
-    anchor.waitForFinished(120000);
+    // It is a reference, not what is measured: a start of its engine that
+    // hangs without a word (seen once, under the sanitizers on a busy
+    // machine) is stopped after 45 s and tried once more, instead of holding
+    // the run until its time limit.
+    QByteArray anchorOutput;
+    for (int attempt = 1; attempt <= 2 && anchorOutput.isEmpty(); ++attempt) {
+        QProcess anchor;
+        anchor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        anchor.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--anchor"), QString::number(std::max(mounted, 5))});
+        if (anchor.waitForFinished(45000)) {
+            anchorOutput = anchor.readAllStandardOutput().trimmed();
+        } else {
+            std::fprintf(stderr, "the anchor did not finish within 45 s (attempt %d): stopped\n", attempt);
+            anchor.kill();
+            anchor.waitForFinished();
+        }
+    }
     std::printf("mounted web views: %d\n", mounted);
-    const QList<QByteArray> anchorFigures = anchor.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> anchorFigures = anchorOutput.split(' ');
     std::printf("anchor RSS: %s MB\n", anchorFigures.value(0).constData());
     std::printf("anchor pages loaded: %s ms\n", anchorFigures.value(1).constData());
     object.reset();

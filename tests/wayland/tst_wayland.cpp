@@ -380,11 +380,19 @@ private Q_SLOTS:
             ++visits;
             QVERIFY(movePointer(frame.center() + QPoint(7, 13)));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-            QVERIFY(movePointer(end - QPoint(10, 10)));
-            QVERIFY(movePointer(end));
-            QTRY_VERIFY2(xwayland({QStringLiteral("getmouselocation")}).startsWith(
-                             QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y())),
-                         qPrintable(diagnosis()));
+            // XWayland maps the panel before weston shows it: motions made
+            // in between go to the terminal beneath, and XWayland never
+            // hears of them. The hand moves on until XWayland has it at the
+            // end, giving each round time to arrive.
+            const QString atEnd = QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y());
+            bool reached = false;
+            for (int round = 0; round < 5 && !reached; ++round) {
+                QVERIFY(movePointer(end - QPoint(10, 10)));
+                QVERIFY(movePointer(end));
+                reached = QTest::qWaitFor(
+                    [&] { return xwayland({QStringLiteral("getmouselocation")}).startsWith(atEnd); }, 2000);
+            }
+            QVERIFY2(reached, qPrintable(diagnosis()));
         };
         const char *const heldForPointer = "held until the pointer has been over it";
         const char *const pointerCame = "pointer over the panel: auto-hide works again";
