@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -713,6 +714,54 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         // Held the hand-over time (to the rounding of the policy's clock); a
         // busy machine lets it go later, never sooner.
         QVERIFY2(held.elapsed() >= times.handOverMs - 5, qPrintable(QString::number(held.elapsed())));
+    }
+
+    // The screens build their views in repeaters and let them go as the
+    // user moves on, whether or not their pages have loaded; the engine
+    // must come through either, whatever it is still doing for the page.
+    void viewLetGoAtAnyStageOfItsPage_data()
+    {
+        // How long the user stays before moving on, in ms; -1: until the
+        // page has loaded. Not a wait for a result: the moments at which the
+        // engine is at different steps of the page.
+        QTest::addColumn<int>("stayMs");
+        QTest::newRow("at once") << 1;
+        QTest::newRow("a moment") << 20;
+        QTest::newRow("loaded") << -1;
+    }
+    void viewLetGoAtAnyStageOfItsPage()
+    {
+        QFETCH(int, stayMs);
+        QQmlComponent component(m_engine.get());
+        component.setData(R"(
+import QtQuick
+import Vuzo
+Item {
+    property alias count: repeater.model
+    readonly property Item view: repeater.count > 0 ? repeater.itemAt(0) : null
+    Repeater {
+        id: repeater
+        model: 0
+        HtmlWebView { width: 300; height: 40; html: "<p>题</p>" }
+    }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/test/Repeated.qml")));
+        std::unique_ptr<QQuickItem> holder(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(holder, qPrintable(component.errorString()));
+        holder->setParentItem(qobject_cast<QQuickWindow *>(m_window.get())->contentItem());
+        // A few rounds: the engine's steps for a page take their own time.
+        for (int round = 0; round < 10; ++round) {
+            holder->setProperty("count", 1);
+            QPointer<QQuickItem> view = holder->property("view").value<QQuickItem *>();
+            QVERIFY(view);
+            if (stayMs > 0)
+                QTest::qWait(stayMs);
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(view->property("contentHeight").toDouble() > 0, 15000);
+            holder->setProperty("count", 0);
+            QTRY_VERIFY(!view);
+        }
     }
 
     // Once the program's root view has the engine up, it holds the question

@@ -927,6 +927,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(view, QStringLiteral("questionCard")));
     }
 
+    // Once the shop has been opened its profile stays alive beside the
+    // content's. Moving on at once from a material whose views were just
+    // built, their pages still loading, then crashed the engine: it asked
+    // the views, already torn down, about their pages' navigation. The
+    // moves come as fast as the model takes them (keys give the engine turns
+    // in between, and the fault hides), in a few rounds, as one round
+    // crashed only now and then.
+    void movingOnAtOnceAfterTheShopWasOpened()
+    {
+        std::unique_ptr<QObject> window = loadScreen(1100);
+        QVERIFY(window);
+        QQmlComponent shop(m_engine.get());
+        shop.setData("import QtQuick\nimport Vuzo\nQtObject { property QtObject profile: PurchaseWebProfile.profile }",
+                     QUrl(QStringLiteral("qrc:/test/Shop.qml")));
+        std::unique_ptr<QObject> shopProfile(shop.create());
+        QVERIFY2(shopProfile && shopProfile->property("profile").value<QObject *>(), qPrintable(shop.errorString()));
+        auto *view = window->property("view").value<QQuickItem *>();
+        QVERIFY(view);
+        QuestionModel set;
+        set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料"), QStringLiteral("<p>材料正文</p>")}};
+        set.questionList = plainSet(6);
+        set.questionList[2].materialsId = QStringLiteral("m1");
+        model().setQuestionModel(set);
+        open(set.questionList, 1);
+        for (int round = 0; round < 5; ++round) {
+            // The material's view is built ahead once the question shows.
+            QTRY_VERIFY(webViewsUnder(find(view, QStringLiteral("materialViewAhead"))) > 0);
+            model().setCurrentQuestionIndex(2);
+            model().setCurrentQuestionIndex(3);
+            QTRY_VERIFY(!find(view, QStringLiteral("questionCard")));
+            QTRY_VERIFY(webViewsOnPage(view, 3) > 0);
+            model().setCurrentQuestionIndex(1);
+        }
+        // And the screen is left at once (the window goes with the test).
+    }
+
     // A move to another material, and a move off one, shows content laid out
     // before the key was pressed: the next material's view is built ahead
     // with its material and its front question loaded, and the plain page

@@ -127,18 +127,6 @@ Item {
         function onScrollsInsideChanged() { root.placeBand(); }
     }
 
-    HtmlContentController {
-        id: controller
-        viewWidth: root.width
-        onScriptRequested: (script) => webView.runJavaScript(script)
-        onReloadRequested: webView.reload()
-        onImageTapped: (source) => root.imageTapped(source)
-    }
-
-    WebChannel {
-        id: channel
-    }
-
     WebEngineView {
         id: webView
         y: root.shownBandTop
@@ -191,6 +179,20 @@ Item {
         Component.onCompleted: channel.registerObject(ContentWebProfile.channelObjectName, controller.channelObject)
     }
 
+    // Declared after the view, so the view goes first, with its page: the
+    // page never sees the bridge object or the channel go.
+    HtmlContentController {
+        id: controller
+        viewWidth: root.width
+        onScriptRequested: (script) => webView.runJavaScript(script)
+        onReloadRequested: webView.reload()
+        onImageTapped: (source) => root.imageTapped(source)
+    }
+
+    WebChannel {
+        id: channel
+    }
+
     // Built on the first right click on a selection: most views never see
     // one, and a menu per view costs every page's opening.
     property Menu copyMenu: null
@@ -224,8 +226,7 @@ Item {
         }
     }
 
-    // Detach the page first: deregistering while it lives would send it a
-    // destroyed signal it may not know yet, and its late messages would meet
-    // an object the channel no longer has. The channel dies with this view.
-    Component.onDestruction: webView.webChannel = null
+    // The engine asks the view about a navigation still under way; torn
+    // down, the view can no longer answer and the engine crashes.
+    Component.onDestruction: webView.stop()
 }
