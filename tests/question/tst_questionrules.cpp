@@ -38,6 +38,22 @@ QList<Material> materials()
             Material{QStringLiteral("Ab"), QString(), QString()}};
 }
 
+// A set by the kind of each question: "-" plain, "i" introduction, else a
+// materialsId.
+QList<Question> set(const QStringList &kinds)
+{
+    QList<Question> questions;
+    for (int i = 0; i < kinds.size(); ++i) {
+        if (kinds.at(i) == QLatin1String("i"))
+            questions << intro(QString::number(i));
+        else
+            questions << plain(QString::number(i), kinds.at(i) == QLatin1String("-")
+                                                       ? std::nullopt
+                                                       : std::optional<QString>(kinds.at(i)));
+    }
+    return questions;
+}
+
 } // namespace
 
 class TestQuestionRules : public QObject
@@ -113,18 +129,6 @@ private Q_SLOTS:
         QTest::addColumn<QList<Question>>("questions");
         QTest::addColumn<int>("current");
         QTest::addColumn<QStringList>("expected"); // material ids as the set holds them
-        const auto set = [](const QStringList &kinds) { // "-" plain, "i" introduction, else a materialsId
-            QList<Question> questions;
-            for (int i = 0; i < kinds.size(); ++i) {
-                if (kinds.at(i) == QLatin1String("i"))
-                    questions << intro(QString::number(i));
-                else
-                    questions << plain(QString::number(i), kinds.at(i) == QLatin1String("-")
-                                                               ? std::nullopt
-                                                               : std::optional<QString>(kinds.at(i)));
-            }
-            return questions;
-        };
         QTest::newRow("empty set") << QList<Question>() << 0 << QStringList();
         QTest::newRow("two places out") << set({"-", "-", "-", "12"}) << 1 << QStringList();
         QTest::newRow("next question's material") << set({"-", "-", "-", "12"}) << 2 << QStringList{" 12 "};
@@ -148,6 +152,33 @@ private Q_SLOTS:
         for (const Material &material : QuestionScreenRules::mountedMaterials(questions, current, materials()))
             ids << material.id;
         QCOMPARE(ids, expected);
+    }
+
+    // The profile of each question's views changes where the material does,
+    // so that the views built ahead of a move to another material, or off
+    // one, never share the page process of the stretch they leave.
+    void contentGeneration_data()
+    {
+        QTest::addColumn<QList<Question>>("questions");
+        QTest::addColumn<QList<int>>("expected"); // for each index in turn
+        QTest::newRow("plain only") << set({"-", "-", "-"}) << QList<int>{0, 0, 0};
+        QTest::newRow("plain, two materials, plain")
+            << set({"-", "-", "12", " 12", "Ab", "Ab", "-"}) << QList<int>{0, 0, 1, 1, 0, 0, 1};
+        QTest::newRow("starts with a material") << set({"Ab", "-", "Ab"}) << QList<int>{0, 1, 0};
+        QTest::newRow("introductions and unknown materials are plain")
+            << set({"i", "-", "99", "null", "12", "i"}) << QList<int>{0, 0, 0, 0, 1, 0};
+    }
+
+    void contentGeneration()
+    {
+        QFETCH(QList<Question>, questions);
+        QFETCH(QList<int>, expected);
+        QList<int> generations;
+        for (int i = 0; i < questions.size(); ++i)
+            generations << QuestionScreenRules::contentGeneration(questions, i, materials());
+        QCOMPARE(generations, expected);
+        QCOMPARE(QuestionScreenRules::contentGeneration(questions, -1, materials()), 0);
+        QCOMPARE(QuestionScreenRules::contentGeneration(questions, questions.size(), materials()), 0);
     }
 
     void progressCount()

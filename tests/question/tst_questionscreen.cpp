@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -104,6 +105,22 @@ int webViewsUnder(QQuickItem *root)
         pending.append(item->childItems());
     }
     return count;
+}
+
+// The profiles of the web views built under an item.
+QSet<QObject *> profilesUnder(QQuickItem *root)
+{
+    QSet<QObject *> profiles;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item)
+            continue;
+        if (item->inherits("QQuickWebEngineView"))
+            profiles.insert(item->property("profile").value<QObject *>());
+        pending.append(item->childItems());
+    }
+    return profiles;
 }
 
 // The web views built on the pager's page for a question index.
@@ -1018,6 +1035,43 @@ private Q_SLOTS:
                           option->mapToScene(QPointF(option->width() / 2, option->height() / 2)).toPoint());
         QTRY_COMPARE(model().answers().value(QStringLiteral("q6")), QStringLiteral("A"));
         QVERIFY(!model().answers().contains(QStringLiteral("q5")));
+    }
+
+    // Each stretch of the set (the questions of one material, a run of plain
+    // ones) loads in the other profile than the stretch before, so that the
+    // views laid out ahead never keep the page process of the stretch that
+    // is left: it ends once that stretch's views go.
+    void eachStretchLoadsInTheOtherProfile()
+    {
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        const QuestionModel set = twoMaterialsSet();
+        model().setQuestionModel(set);
+        open(set.questionList, 3);
+        QQuickItem *current = nullptr;
+        QQuickItem *ahead = nullptr;
+        QTRY_VERIFY((current = find(view, QStringLiteral("materialView"))) != nullptr);
+        QTRY_VERIFY((ahead = find(view, QStringLiteral("materialViewAhead"))) != nullptr);
+        // The material and the front page's stem.
+        QTRY_VERIFY(webViewsUnder(ahead) >= 2);
+        auto *profiles = screen.engine.singletonInstance<QObject *>(qmlTypeId("Vuzo", 1, 0, "ContentWebProfile"));
+        QVERIFY(profiles);
+        // The first material is the set's second stretch, the next one its third.
+        const QSet<QObject *> first{profiles->property("alternateProfile").value<QObject *>()};
+        const QSet<QObject *> second{profiles->property("profile").value<QObject *>()};
+        QVERIFY(!first.contains(nullptr) && !second.contains(nullptr) && first != second);
+        QCOMPARE(profilesUnder(current), first);
+        QCOMPARE(profilesUnder(ahead), second);
+
+        QTest::keyClick(&screen.window, Qt::Key_Right);
+        QTest::keyClick(&screen.window, Qt::Key_Right);
+        QCOMPARE(model().currentQuestionIndex(), qint64(5));
+        QQuickItem *plainAfter = nullptr;
+        QTRY_VERIFY((plainAfter = find(view, QStringLiteral("page6"))) != nullptr);
+        QTRY_VERIFY(webViewsUnder(plainAfter) > 0);
+        QCOMPARE(profilesUnder(find(view, QStringLiteral("materialView"))), second);
+        QCOMPARE(profilesUnder(plainAfter), first);
     }
 
     // What waits laid out ahead (the next material's view, the plain page

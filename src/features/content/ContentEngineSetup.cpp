@@ -73,6 +73,9 @@ void keepLargeBlocksApart()
     // fixed threshold keeps such blocks in mappings of their own, returned
     // to the system when freed.
     mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+    // Fewer heaps: threads that allocate at once otherwise get one each,
+    // and the free pages left between live blocks add up over all of them.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -26,19 +26,38 @@ QString channelClientLibrary()
 
 ContentWebProfile::ContentWebProfile(QObject *parent)
     : QObject(parent)
-    , m_profile(new QQuickWebEngineProfile(this))
-    , m_schemeHandler(new ContentSchemeHandler(this))
+    , m_profile(makeProfile(storageName))
+    , m_alternate(makeProfile(alternateStorageName))
 {
-    m_profile->setStorageName(storageName);
-    m_profile->setOffTheRecord(false);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
-    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-    m_profile->installUrlSchemeHandler(ContentPageStore::scheme, m_schemeHandler);
+}
+
+// The profiles go before the handler they were given.
+ContentWebProfile::~ContentWebProfile()
+{
+    delete m_alternate;
+    delete m_profile;
+}
+
+QQuickWebEngineProfile *ContentWebProfile::makeProfile(const QString &name)
+{
+    auto *profile = new QQuickWebEngineProfile(this);
+    profile->setStorageName(name);
+    profile->setOffTheRecord(false);
+    profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
+    profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
+    // A handler of its own: the engine ties a handler to the one profile.
+    profile->installUrlSchemeHandler(ContentPageStore::scheme, new ContentSchemeHandler(this));
     // The collection's type is not public API; its insert() is invokable.
-    QObject *scripts = m_profile->property("userScripts").value<QObject *>();
+    QObject *scripts = profile->property("userScripts").value<QObject *>();
     if (!scripts
         || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, userScript())))
-        qCWarning(lcContent) << "could not install the content pages' script";
+        qCWarning(lcContent) << "could not install the content pages' script in" << name;
+    return profile;
+}
+
+QQuickWebEngineProfile *ContentWebProfile::profileFor(int generation) const
+{
+    return generation % 2 != 0 ? m_alternate : m_profile;
 }
 
 ContentWebProfile *ContentWebProfile::create(QQmlEngine *engine, QJSEngine *)

@@ -11,11 +11,14 @@ class QQuickWebEngineProfile;
 class ContentSchemeHandler;
 Q_MOC_INCLUDE(<QQuickWebEngineProfile>)
 
-// The browser profile of every content view (stems, options, materials,
+// The browser profiles of the content views (stems, options, materials,
 // analyses): named, with an HTTP cache for the service's images, apart from
-// the shop's profile. It serves the generated pages under their own scheme
-// and carries the one user script that gives content pages their message
-// handlers. One per QML engine, owned by the engine.
+// the shop's profile. They serve the generated pages under their own scheme
+// and carry the one user script that gives content pages their message
+// handlers. Two of them, alike: the question screen alternates between them
+// from one stretch of a set to the next, so that the page process of a
+// stretch ends with it (each profile's pages share one process); the other
+// screens use the first. One pair per QML engine, owned by the engine.
 class ContentWebProfile : public QObject
 {
     Q_OBJECT
@@ -24,14 +27,20 @@ class ContentWebProfile : public QObject
 
     Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
     Q_PROPERTY(QString channelObjectName READ channelObjectName CONSTANT)
+    Q_PROPERTY(QQuickWebEngineProfile *alternateProfile READ alternateProfile CONSTANT)
 
 public:
     static inline const QString storageName = QStringLiteral("content");
+    static inline const QString alternateStorageName = QStringLiteral("content-alternate");
     static inline const QString channelName = QStringLiteral("vuzoContent");
 
     static ContentWebProfile *create(QQmlEngine *engine, QJSEngine *);
 
     [[nodiscard]] QQuickWebEngineProfile *profile() const { return m_profile; }
+    [[nodiscard]] QQuickWebEngineProfile *alternateProfile() const { return m_alternate; }
+    // The profile of a generation of views: the alternate for odd ones.
+    Q_INVOKABLE [[nodiscard]] QQuickWebEngineProfile *profileFor(int generation) const;
+
     [[nodiscard]] static QString channelObjectName() { return channelName; }
 
     // The handlers' script alone (without the channel client library): it
@@ -42,7 +51,9 @@ public:
 
 private:
     explicit ContentWebProfile(QObject *parent);
+    ~ContentWebProfile() override;
+    QQuickWebEngineProfile *makeProfile(const QString &name);
 
     QQuickWebEngineProfile *m_profile;
-    ContentSchemeHandler *m_schemeHandler;
+    QQuickWebEngineProfile *m_alternate;
 };

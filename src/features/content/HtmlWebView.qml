@@ -14,6 +14,8 @@ import Vuzo
 //   contentStyle             HtmlContentStyle.Standard / QuestionOption / AnalysisOption
 //   isGraphicReasoning       images always block-sized to the full width
 //   interactive              false: the view takes no mouse input at all
+//   contentGeneration        the profile it loads in (ContentWebProfile.profileFor);
+//                            set at creation, 0 unless the owner says otherwise
 //   contentHeight            (read only) the rendered content's height; the
 //                            owner sizes the view from it
 //   imageTapped(source)      an image was clicked; its src as the page holds it
@@ -36,6 +38,7 @@ Item {
     property alias contentStyle: controller.contentStyle
     property alias isGraphicReasoning: controller.isGraphicReasoning
     property bool interactive: true
+    property int contentGeneration: 0
     readonly property real contentHeight: controller.contentHeight
     readonly property HtmlContentController controller: controller
     readonly property WebEngineView webView: webView
@@ -136,7 +139,7 @@ Item {
         transformOrigin: Item.TopLeft
         zoomFactor: root.renderScale
         enabled: root.interactive
-        profile: ContentWebProfile.profile
+        profile: ContentWebProfile.profileFor(root.contentGeneration)
         webChannel: channel
         backgroundColor: "transparent"
         // The engine drops mouse input of a view that may not take focus, so

@@ -15,6 +15,7 @@ Item {
     property alias transparentInkHex: view.transparentInkHex
     property alias transparentInkIntensity: view.transparentInkIntensity
     property alias isGraphicReasoning: view.isGraphicReasoning
+    property alias contentGeneration: view.contentGeneration
     readonly property real contentHeight: view.contentHeight
     readonly property HtmlWebView view: view
     // The viewer now shown, if any.

@@ -6,6 +6,7 @@ import Vuzo
 // reaches the option row beneath. HTML that is one bare paragraph is drawn
 // as text in the option style: it looks the same, and a web view would
 // cost each option of every mounted page a page in the engine.
+// contentGeneration: the profile the HTML loads in (see HtmlWebView).
 Item {
     id: root
     property string content
@@ -15,6 +16,7 @@ Item {
     property string transparentInkHex: ""
     property real transparentInkIntensity: 1
     property bool isGraphicReasoning: false
+    property int contentGeneration: 0
 
     readonly property bool isMarkup: ContentViewRules.hasMarkup(content)
 
@@ -75,6 +77,7 @@ Item {
             transparentInkIntensity: root.transparentInkIntensity
             isGraphicReasoning: root.isGraphicReasoning
             contentStyle: ContentViewRules.optionContentStyle(root.fontSize)
+            contentGeneration: root.contentGeneration
         }
     }
 }

@@ -15,6 +15,8 @@ Flickable {
     // False keeps the material's web view unbuilt; once true it loads and
     // stays loaded.
     property bool contentWanted: true
+    // The profile the material loads in (see HtmlWebView).
+    property int contentGeneration: 0
     property bool loadContent: false
     onContentWantedChanged: if (contentWanted) loadContent = true
     Component.onCompleted: if (contentWanted) loadContent = true
@@ -69,6 +71,7 @@ Flickable {
             active: pane.loadContent
             sourceComponent: HtmlWebViewWithImageViewer {
                 html: pane.html
+                contentGeneration: pane.contentGeneration
                 textOpacity: 1
                 imageOpacity: 1
                 transparentInkHex: pane.inkHex

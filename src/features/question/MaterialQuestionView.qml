@@ -35,6 +35,9 @@ Item {
     property bool neighboursWanted: true
     signal currentLaidOut()
 
+    // Its questions make one stretch of the set: one profile for all its views.
+    readonly property int contentGeneration: controller ? controller.contentGeneration(pageWindow.frontIndex) : 0
+
     // The view shows the current question (not a front page laid out ahead).
     readonly property bool showsCurrent: pageWindow.frontIndex >= 0 && pageWindow.frontIndex === pageWindow.currentIndex
     // Whether the current question's page has laid out its content.
@@ -86,6 +89,7 @@ Item {
         inkHex: view.transparent ? view.inkHex : ""
         inkIntensity: view.inkIntensity
         contentWanted: view.showsCurrent || view.neighboursWanted
+        contentGeneration: view.contentGeneration
     }
 
     // The card's shadow falls upwards onto the material, in both looks.
@@ -168,6 +172,7 @@ Item {
                         inkHex: view.inkHex
                         inkIntensity: view.inkIntensity
                         contentWanted: page.isCurrent || view.neighboursWanted
+                        contentGeneration: view.contentGeneration
                         onContentReady: {
                             page.contentShown = true;
                             if (page.isCurrent)

@@ -15,6 +15,8 @@ AppControl {
     property bool hovering: false
     // False keeps the content's web view unbuilt until the page is wanted.
     property bool loadContent: true
+    // The profile of its HTML (see HtmlWebView).
+    property int contentGeneration: 0
     signal hoverChanged(bool inside)
 
     readonly property bool transparent: bodyState ? bodyState.transparent : false
@@ -95,6 +97,7 @@ AppControl {
             transparentInkHex: row.bodyState ? row.bodyState.inkHex : ""
             transparentInkIntensity: row.bodyState ? row.bodyState.inkIntensity : 1
             isGraphicReasoning: row.bodyState ? row.bodyState.isGraphicReasoning : false
+            contentGeneration: row.contentGeneration
         }
     }
 

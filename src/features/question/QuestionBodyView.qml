@@ -30,6 +30,9 @@ Column {
     // creation (a Loader's onLoaded) must not find the web views already built.
     property bool contentWanted: false
     property bool loadContent: false
+    // The profile its web views load in (see HtmlWebView); set before
+    // contentWanted.
+    property int contentGeneration: 0
     onContentWantedChanged: if (contentWanted) loadContent = true
     Component.onCompleted: if (contentWanted) loadContent = true
     signal contentReady()
@@ -124,6 +127,7 @@ Column {
         active: body.loadContent
         sourceComponent: HtmlWebViewWithImageViewer {
             objectName: "stemView"
+            contentGeneration: body.contentGeneration
             html: pageState.stemHtml
             textOpacity: pageState.htmlTextOpacity
             imageOpacity: pageState.htmlImageOpacity
@@ -165,6 +169,7 @@ Column {
                 Accessible.ignored: !body.enabled
                 hovering: body.hoveringOptionLetter === letter
                 loadContent: body.loadContent
+                contentGeneration: body.contentGeneration
                 onClicked: pageState.choose(letter)
                 onHoverChanged: (inside) => body.hoveringOptionLetter = inside ? letter : ""
             }
@@ -250,6 +255,7 @@ Column {
                         active: body.loadContent
                         sourceComponent: HtmlWebViewWithImageViewer {
                             html: pageState.analysisHtml
+                            contentGeneration: body.contentGeneration
                             textOpacity: pageState.htmlTextOpacity
                             imageOpacity: pageState.htmlImageOpacity
                             transparentInkHex: pageState.inkHex
@@ -274,6 +280,7 @@ Column {
             bodyState: pageState
             transparent: body.transparent
             loadContent: body.loadContent
+            contentGeneration: body.contentGeneration
         }
     }
 }

@@ -308,3 +308,8 @@ QString QuestionScreenController::sectionDescriptionText(const QString &descript
 {
     return Rules::sectionDescriptionText(description);
 }
+
+int QuestionScreenController::contentGeneration(int questionIndex) const
+{
+    return m_model ? Rules::contentGeneration(m_model->questions(), questionIndex, materialsOf(*m_model)) : 0;
+}

@@ -92,6 +92,8 @@ public:
     Q_INVOKABLE void toggleAnswerCard() { setAnswerCardCollapsed(!m_answerCardCollapsed); }
     Q_INVOKABLE void submit();
     Q_INVOKABLE [[nodiscard]] bool isGraphicReasoning(int questionIndex) const;
+    // The content profile of the views of the question at questionIndex.
+    Q_INVOKABLE [[nodiscard]] int contentGeneration(int questionIndex) const;
 
     // Fill, text and stroke kinds of an answer-card number (QuestionScreenRules enums as ints).
     Q_INVOKABLE [[nodiscard]] static int numberFill(bool transparent, bool current, bool answered);

@@ -39,6 +39,25 @@ QList<Material> mountedMaterials(const QList<Question> &questions, qint64 curren
     return mounted;
 }
 
+int contentGeneration(const QList<Question> &questions, qint64 index, const QList<Material> &materials)
+{
+    if (index < 0 || index >= questions.size())
+        return 0;
+    const auto key = [&](qint64 i) {
+        const auto material = materialFor(questions.at(i), materials);
+        return material ? material->id.trimmed() : QString();
+    };
+    int stretches = 0;
+    QString previous = key(0);
+    for (qint64 i = 1; i <= index; ++i) {
+        QString current = key(i);
+        if (current != previous)
+            ++stretches;
+        previous = std::move(current);
+    }
+    return stretches % 2;
+}
+
 qint64 answerableQuestionsBeforeCurrent(const QList<Question> &questions, qint64 current)
 {
     qint64 count = 0;

@@ -33,6 +33,15 @@ using MaterialLookup::materialKey;
 // material's view is let go: its memory would outweigh a move back.)
 [[nodiscard]] QList<Material> mountedMaterials(const QList<Question> &questions, qint64 current,
                                                const QList<Material> &materials);
+// The content profile (0 or 1) of the views that show the question at index:
+// it alternates from one stretch of the set to the next, a stretch being a
+// run of questions that share one material, or have none (section
+// introductions have none). Each profile's pages share a page process, so
+// the views built ahead for the next stretch start a process of their own,
+// and the stretch before ends its process once its views go: a process kept
+// over a whole set holds on to much of what the pages before it left behind.
+// 0 outside the set.
+[[nodiscard]] int contentGeneration(const QList<Question> &questions, qint64 index, const QList<Material> &materials);
 [[nodiscard]] qint64 answerableQuestionsBeforeCurrent(const QList<Question> &questions, qint64 current);
 
 // ---- top bar ---------------------------------------------------------------

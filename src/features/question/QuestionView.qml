@@ -11,7 +11,8 @@ import Vuzo
 // unless replaced). It is created with the properties controller,
 // questionIndex, questionId, stem, transparent, inkHex, inkIntensity and
 // contentWanted (false until the current page has loaded: neighbours load
-// after it), and may emit contentReady() once its first content is laid out.
+// after it), and contentGeneration when it has one (the profile of its web
+// views), and may emit contentReady() once its first content is laid out.
 //
 // The next question is laid out and drawn ahead, whichever view shows it: a
 // plain page in the pager (behind a material question too), another material
@@ -33,6 +34,19 @@ Item {
     readonly property string inkHex: model ? model.transparentInkHex : ""
     readonly property real inkIntensity: model ? model.transparentInkIntensity : 1
     property bool showingSubmitConfirmation: false
+    // A move into another stretch: a moment later the last stretch's views
+    // have gone; what they held in the script heap and the program's heap
+    // goes back to the system, not to a reserve that only grows.
+    readonly property int currentGeneration: controller.hasCurrentQuestion ? controller.contentGeneration(controller.currentIndex) : 0
+    onCurrentGenerationChanged: heapRelease.restart()
+    Timer {
+        id: heapRelease
+        interval: 1000
+        onTriggered: {
+            gc();
+            HeapRelease.releaseFreePages();
+        }
+    }
     // The screen opens with the focus on the question, not on a control, so
     // that Space and Return are the answering keys until Tab goes to one.
     function takeInitialFocus() {
@@ -263,6 +277,8 @@ Item {
                                     item.transparent = Qt.binding(() => root.transparent);
                                     item.inkHex = Qt.binding(() => root.inkHex);
                                     item.inkIntensity = Qt.binding(() => root.inkIntensity);
+                                    if ("contentGeneration" in item)
+                                        item.contentGeneration = controller.contentGeneration(page.questionIndex);
                                     item.contentWanted = Qt.binding(() => page.isCurrent || root.currentShown);
                                     item.contentReady.connect(() => {
                                         page.contentShown = true;

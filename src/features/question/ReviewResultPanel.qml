@@ -7,6 +7,8 @@ QuestionCard {
     id: panel
     property QuestionBodyState bodyState
     property bool loadContent: true
+    // The profile of its HTML (see HtmlWebView).
+    property int contentGeneration: 0
     // The analysis height until its view reports one.
     property real analysisHeight: 80
 
@@ -75,6 +77,7 @@ QuestionCard {
                 transparentInkHex: panel.bodyState ? panel.bodyState.inkHex : ""
                 transparentInkIntensity: panel.bodyState ? panel.bodyState.inkIntensity : 1
                 isGraphicReasoning: panel.bodyState ? panel.bodyState.isGraphicReasoning : false
+                contentGeneration: panel.contentGeneration
                 onContentHeightChanged: if (contentHeight > 0) panel.analysisHeight = contentHeight
             }
         }
