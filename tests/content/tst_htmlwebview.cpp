@@ -721,17 +721,20 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
     // must come through either, whatever it is still doing for the page.
     void viewLetGoAtAnyStageOfItsPage_data()
     {
-        // How long the user stays before moving on, in ms; -1: until the
-        // page has loaded. Not a wait for a result: the moments at which the
-        // engine is at different steps of the page.
-        QTest::addColumn<int>("stayMs");
-        QTest::newRow("at once") << 1;
-        QTest::newRow("a moment") << 20;
-        QTest::newRow("loaded") << -1;
+        // What the view has seen of its page when it goes: the signal it
+        // goes on, and whose (the view's controller or its engine view).
+        QTest::addColumn<bool>("onEngineView");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::newRow("page handed over") << false << QByteArray(SIGNAL(pageUrlChanged()));
+        QTest::newRow("address taken") << true << QByteArray(SIGNAL(urlChanged()));
+        QTest::newRow("load started") << true << QByteArray(SIGNAL(loadingChanged(QWebEngineLoadingInfo)));
+        QTest::newRow("load under way") << true << QByteArray(SIGNAL(loadProgressChanged()));
+        QTest::newRow("loaded") << false << QByteArray(SIGNAL(contentHeightChanged()));
     }
     void viewLetGoAtAnyStageOfItsPage()
     {
-        QFETCH(int, stayMs);
+        QFETCH(bool, onEngineView);
+        QFETCH(QByteArray, signal);
         QQmlComponent component(m_engine.get());
         component.setData(R"(
 import QtQuick
@@ -750,15 +753,17 @@ Item {
         std::unique_ptr<QQuickItem> holder(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(holder, qPrintable(component.errorString()));
         holder->setParentItem(qobject_cast<QQuickWindow *>(m_window.get())->contentItem());
-        // A few rounds: the engine's steps for a page take their own time.
-        for (int round = 0; round < 10; ++round) {
+        // Rounds: the engine's steps for a page take their own time, and the
+        // faults this finds showed in one round of ten or so.
+        for (int round = 0; round < 30; ++round) {
             holder->setProperty("count", 1);
             QPointer<QQuickItem> view = holder->property("view").value<QQuickItem *>();
             QVERIFY(view);
-            if (stayMs > 0)
-                QTest::qWait(stayMs);
-            else
-                QTRY_VERIFY_WITH_TIMEOUT(view->property("contentHeight").toDouble() > 0, 15000);
+            QObject *source = view->property(onEngineView ? "webView" : "controller").value<QObject *>();
+            QVERIFY(source);
+            QSignalSpy reached(source, signal.constData());
+            QVERIFY(reached.isValid());
+            QVERIFY(reached.wait(15000));
             holder->setProperty("count", 0);
             QTRY_VERIFY(!view);
         }
