@@ -4,11 +4,12 @@
 
 // What the web engine needs before it starts: the content pages' scheme, the
 // process model and how the program's allocator treats large blocks. The
-// content pages of one profile share one renderer process (a page per process
-// would cost a renderer per stem, option and analysis). The engine's second, unsandboxed
-// zygote is not started: the program runs no helper process that needs it
-// (its GPU and network work run inside the program), yet it would hold some
-// 10 MB all day; a helper that did need one is then started on its own.
+// content pages of one profile share one renderer process (a page per
+// process would cost a renderer per stem, option and analysis). The engine's
+// second, unsandboxed zygote is not started: the program runs no helper
+// process that needs it (its GPU and network work run inside the program),
+// yet it would hold some 10 MB all day; a helper that did need one is then
+// started on its own.
 namespace ContentEngineSetup {
 
 inline constexpr const char *rendererLimitFlag = "--renderer-process-limit=1";
