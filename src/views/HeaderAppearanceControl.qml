@@ -1,6 +1,5 @@
 import QtQuick
 import Vuzo
-import QtQuick.Controls
 
 // The header's brightness row: caption, sun symbols around the slider, the
 // level as a percentage and the help button. Caption, symbols and
@@ -98,9 +97,7 @@ Item {
             }
             onClicked: control.helpRequested()
             SymbolIcon { anchors.centerIn: parent; width: 14; height: 14; name: "questionmark.circle"; color: control.rowColor }
-            ToolTip.visible: help.hovered
-            ToolTip.delay: 700
-            ToolTip.text: "查看明暗调节说明"
+            ControlToolTip { text: "查看明暗调节说明" }
         }
     }
 }

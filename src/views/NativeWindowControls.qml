@@ -1,6 +1,5 @@
 import QtQuick
 import Vuzo
-import QtQuick.Controls
 
 // The three window buttons: close, minimize, maximize/restore, 14 pt each
 // and 22 pt apart. In the transparent look they fade and come back while
@@ -51,9 +50,8 @@ Item {
             showsSymbol: controls.hovering || button.focusVisible
             pressed: button.pressed
         }
-        ToolTip.visible: kind === WindowButton.Maximize && button.hovered
-        ToolTip.delay: 700
-        ToolTip.text: label
+        // Only the maximize button tells what it does.
+        ControlToolTip { text: button.kind === WindowButton.Maximize ? button.label : "" }
     }
 
     Button {

@@ -1,6 +1,5 @@
 import QtQuick
 import Vuzo
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The panel's top row in place of a title bar: window buttons, brightness
@@ -192,9 +191,7 @@ Item {
                     color: toggle.labelColor
                 }
             }
-            ToolTip.visible: toggle.hovered
-            ToolTip.delay: 700
-            ToolTip.text: headerState.transparencyToolTip
+            ControlToolTip { text: headerState.transparencyToolTip }
         }
 
         // Ink-colour button.
@@ -221,9 +218,7 @@ Item {
                 name: "gearshape"
                 color: headerState.inkButtonColor
             }
-            ToolTip.visible: inkButton.hovered
-            ToolTip.delay: 700
-            ToolTip.text: "设置透明模式文字颜色"
+            ControlToolTip { text: "设置透明模式文字颜色" }
         }
 
         // Auto-hide switch: the label and the switch flip it alike.
@@ -270,9 +265,7 @@ Item {
                     knob.objectName: "autoHideKnob"
                 }
             }
-            ToolTip.visible: autoHide.hovered
-            ToolTip.delay: 700
-            ToolTip.text: headerState.autoHideToolTip
+            ControlToolTip { text: headerState.autoHideToolTip }
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Vuzo
-import QtQuick.Controls
 
 // The badge that shows the zoom level after a change, with zoom out, zoom
 // in and reset.
@@ -45,9 +44,7 @@ Item {
             name: zoomButton.symbol
             color: Theme.appTitle
         }
-        ToolTip.visible: zoomButton.hovered
-        ToolTip.delay: 700
-        ToolTip.text: title
+        ControlToolTip { text: zoomButton.title }
     }
 
     Row {
@@ -109,9 +106,7 @@ Item {
                 font.weight: Font.Medium
                 color: badge.transparent ? Theme.appTitle : Theme.appPrimary
             }
-            ToolTip.visible: resetButton.hovered
-            ToolTip.delay: 700
-            ToolTip.text: "恢复 100%（Ctrl + 0）"
+            ControlToolTip { text: "恢复 100%（Ctrl + 0）" }
         }
     }
 }

@@ -317,6 +317,41 @@ private Q_SLOTS:
         QCOMPARE(m_env->service.lastRequest(questionPath)->json.toObject().value("questionType").toInt(), 1);
     }
 
+    // The tree's tool tips tell what a click does now: a card's title row and
+    // a node's chevron read "收起目录" while open and "展开目录" while closed,
+    // also after a click under the resting pointer; a node's row names its set.
+    void menuToolTipsFollowTheRows()
+    {
+        const QJsonArray tree{menuNode("a", "甲", 1, {menuNode("a1", "甲一", 1, {menuNode("a11", "甲一一", 1)})})};
+        m_env->service.setData(cardMenuPath, tree);
+        if (!show())
+            return;
+        const auto tip = [this] { return ViewTest::shownToolTip(m_view.get()); };
+        QQuickItem *header = visibleItem(QStringLiteral("menuCardHeader"));
+        QVERIFY(header);
+        QTest::mouseMove(m_view.get(), ViewTest::centreOf(header));
+        QTRY_COMPARE(tip(), QStringLiteral("收起目录"));
+        click(header);
+        QTRY_COMPARE(rowCount(), 1);
+        QTRY_COMPARE(tip(), QStringLiteral("展开目录"));
+        click(header);
+        QTRY_COMPARE(rowCount(), 2);
+        QTRY_COMPARE(tip(), QStringLiteral("收起目录"));
+
+        QTRY_VERIFY(menuRow(QStringLiteral("甲一")));
+        QList<QQuickItem *> chevrons;
+        collect(menuRow(QStringLiteral("甲一"))->parentItem(), QStringLiteral("menuChevron"), chevrons);
+        QCOMPARE(chevrons.size(), 1);
+        // Clicked before its tip comes up.
+        QTest::mouseMove(m_view.get(), ViewTest::centreOf(chevrons.first()));
+        click(chevrons.first());
+        QTRY_COMPARE(rowCount(), 3);
+        QTRY_COMPARE(tip(), QStringLiteral("收起目录"));
+
+        QTest::mouseMove(m_view.get(), ViewTest::centreOf(menuRow(QStringLiteral("甲一"))));
+        QTRY_COMPARE(tip(), QStringLiteral("进入甲一做题"));
+    }
+
     void menuRowOpensQuestions()
     {
         if (!show(QStringLiteral("101")))

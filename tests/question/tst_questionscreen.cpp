@@ -706,6 +706,31 @@ private Q_SLOTS:
         QCOMPARE(seeThrough->property("cardItem").value<QQuickItem *>()->width(), 300.0);
     }
 
+    // The answer card's handle tells what a click does: open the card while
+    // it is closed, close it while it is open.
+    void answerCardHandleToolTipFollowsTheCard()
+    {
+        std::unique_ptr<QObject> window = loadScreen(1100);
+        QVERIFY(window);
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        auto *view = window->property("view").value<QQuickItem *>();
+        open(plainSet(4), 0);
+        QQuickItem *handle = find(view, QStringLiteral("answerCardHandle"));
+        QTRY_VERIFY(handle && handle->isVisible());
+        QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
+        const auto tipOverHandle = [&] {
+            QTest::mouseMove(quickWindow, ViewTest::centreOf(handle));
+            return ViewTest::shownToolTip(quickWindow);
+        };
+        QTRY_COMPARE(tipOverHandle(), QStringLiteral("展开答题卡"));
+        QTest::mouseClick(quickWindow, Qt::LeftButton, {}, ViewTest::centreOf(handle));
+        QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
+        QTRY_COMPARE(tipOverHandle(), QStringLiteral("收起答题卡"));
+        QTest::mouseClick(quickWindow, Qt::LeftButton, {}, ViewTest::centreOf(handle));
+        QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
+        QTRY_COMPARE(tipOverHandle(), QStringLiteral("展开答题卡"));
+    }
+
     // The swipe's 60 points are the content's own: under the panel's zoom a
     // drag covers its distance in the window divided by the zoom, on the
     // plain pages as over a material question's card.

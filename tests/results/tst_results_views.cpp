@@ -282,11 +282,16 @@ private Q_SLOTS:
         QVERIFY(show(QStringLiteral("AnalysisView.qml")));
         QCOMPARE(item("analysisProgress")->property("text").toString(), QStringLiteral("1 / 12"));
 
-        // Collapsed at first: only the handle strip shows.
+        // Collapsed at first: only the handle strip shows. Its tool tip
+        // tells what a click does.
         QQuickItem *handle = item("answerCardHandle");
         QCOMPARE(handle->parentItem()->width(), 36.0);
+        QTest::mouseMove(view.get(), ViewTest::centreOf(handle));
+        QTRY_COMPARE(ViewTest::shownToolTip(view.get()), QStringLiteral("展开答题卡"));
         click(handle);
         QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        QTest::mouseMove(view.get(), ViewTest::centreOf(handle));
+        QTRY_COMPARE(ViewTest::shownToolTip(view.get()), QStringLiteral("收起答题卡"));
         click(item("navigatorCircle7"));
         QCOMPARE(model().currentAnalysisIndex(), 6);
         QCOMPARE(item("analysisProgress")->property("text").toString(), QStringLiteral("7 / 12"));

@@ -61,6 +61,25 @@ Q_SIGNALS:
     void movableChanged();
 };
 
+// The window shell's answer to the maximize button: it maximizes or restores
+// the window, and the model says so.
+class FakeMaximizingShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeMaximizingShell(AppModel &model)
+        : m_model(model)
+    {
+    }
+
+public Q_SLOTS:
+    void toggleMaximize() { m_model.setIsWindowMaximized(!m_model.isWindowMaximized()); }
+
+private:
+    AppModel &m_model;
+};
+
 class TestRootView : public QObject
 {
     Q_OBJECT
@@ -373,6 +392,49 @@ private Q_SLOTS:
         QVERIFY(!controls->property("hovering").toBool());
         QTest::mouseMove(m_view.get(), controls->mapToScene(QPointF(68, 18)).toPoint());
         QTRY_VERIFY(controls->property("hovering").toBool());
+    }
+
+    // A header control's tool tip tells the state the control is in when it
+    // shows. Clicked under a resting pointer, whether before its tip came up
+    // or while it shows, the control's tip goes and comes back after the
+    // delay with what the control does now, both ways.
+    void headerToolTipsTellTheStateAfterAClick_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("transparency toggle")
+            << QByteArray("transparencyToggle") << QStringLiteral("切换为透明页面") << QStringLiteral("恢复页面背景");
+        QTest::newRow("auto-hide switch") << QByteArray("autoHideSwitch")
+                                          << QStringLiteral("鼠标移出窗口后完全隐藏，重新进入原窗口范围后显示")
+                                          << QStringLiteral("关闭鼠标移出自动隐藏");
+        QTest::newRow("maximize button")
+            << QByteArray("maximizeButton") << QStringLiteral("最大化窗口") << QStringLiteral("还原窗口");
+    }
+    void headerToolTipsTellTheStateAfterAClick()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        FakeMaximizingShell shell(*m_model);
+        connect(root(), SIGNAL(toggleMaximizeRequested()), &shell, SLOT(toggleMaximize()));
+        settle();
+        const auto shownTip = [this] { return ViewTest::shownToolTip(m_view.get()); };
+        QQuickItem *target = item(control.constData());
+        QVERIFY(target);
+        const QPoint over = centreOf(target);
+
+        // Clicked before its tip shows.
+        QTest::mouseMove(m_view.get(), over);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, over);
+        QTRY_COMPARE(shownTip(), second);
+
+        // Clicked while its tip shows: the tip goes at once.
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, over);
+        QCOMPARE(shownTip(), QString());
+        QTRY_COMPARE(shownTip(), first);
+        QTest::mouseMove(m_view.get(), centreOf(item("headerDragStrip")));
+        QTRY_COMPARE(shownTip(), QString());
     }
 
     void clickOnTheAutoHideLabelFlipsTheSwitch()

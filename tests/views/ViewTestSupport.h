@@ -126,4 +126,11 @@ inline QQuickItem *shownToolTipText(QQuickWindow *window)
     return nullptr;
 }
 
+// The words of the tool tip the window shows now; empty while it shows none.
+inline QString shownToolTip(QQuickWindow *window)
+{
+    const QQuickItem *tip = shownToolTipText(window);
+    return tip ? tip->property("text").toString() : QString();
+}
+
 } // namespace ViewTest

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Shapes
 import Vuzo
 
@@ -178,7 +177,9 @@ Item {
             }
         }
 
-        ToolTip.visible: handle.hovered
-        ToolTip.text: column.controller ? column.controller.handleTooltip : ""
+        ControlToolTip {
+            delay: 600
+            text: column.controller ? column.controller.handleTooltip : ""
+        }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Vuzo
 
 // One row of the flattened practice menu tree. A top-level row is a card's
@@ -107,9 +106,7 @@ Item {
             name: row.expanded ? "chevron.down" : "chevron.right"
             color: Theme.appTitle
         }
-        ToolTip.visible: topRow.hovered && row.topLevel
-        ToolTip.delay: 700
-        ToolTip.text: row.expanded ? "收起目录" : "展开目录"
+        ControlToolTip { text: row.topLevel ? (row.expanded ? "收起目录" : "展开目录") : "" }
     }
     Rectangle {
         visible: row.topLevel && row.expanded
@@ -156,9 +153,7 @@ Item {
                 rotation: row.expanded ? 90 : 0
                 Behavior on rotation { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
             }
-            ToolTip.visible: chevron.hovered
-            ToolTip.delay: 700
-            ToolTip.text: row.expanded ? "收起目录" : "展开目录"
+            ControlToolTip { text: row.expanded ? "收起目录" : "展开目录" }
         }
         AppControl {
             id: practice
@@ -208,13 +203,7 @@ Item {
                 font.pixelSize: 14
                 color: Theme.appSecondary
             }
-            Loader {
-                active: practice.hovered && !row.topLevel
-                sourceComponent: PlainToolTip {
-                    visible: true
-                    text: HomeText.menuRowToolTip(row.name)
-                }
-            }
+            ControlToolTip { text: row.topLevel ? "" : HomeText.menuRowToolTip(row.name) }
         }
     }
     Rectangle {

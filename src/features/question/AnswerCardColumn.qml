@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vuzo
 
 // The collapsible answer card at the trailing side: heading, answered count,
@@ -275,8 +274,9 @@ Item {
                 ctx.stroke();
             }
         }
-        ToolTip.visible: handle.hovered
-        ToolTip.delay: 600
-        ToolTip.text: column.collapsed ? "展开答题卡" : "收起答题卡"
+        ControlToolTip {
+            delay: 600
+            text: column.collapsed ? "展开答题卡" : "收起答题卡"
+        }
     }
 }

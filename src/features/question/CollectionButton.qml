@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Vuzo
 
 // Collects or uncollects one question. It shows only what the service has
@@ -34,6 +33,7 @@ Item {
 
     // The button proper: disabled while its change is in flight.
     AppControl {
+        id: control
         objectName: "collectControl"
         anchors.fill: parent
         enabled: collectState.enabled
@@ -66,7 +66,9 @@ Item {
         }
     }
 
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 700
-    ToolTip.text: collectState.toolTip
+    ControlToolTip {
+        hovered: hover.hovered
+        held: control.held
+        text: collectState.toolTip
+    }
 }

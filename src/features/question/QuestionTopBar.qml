@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vuzo
 
@@ -117,12 +116,14 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             focusRadius: 6
             opacity: enabled ? 1 : 0.4
-            ToolTip.visible: hovered
-            ToolTip.text: "导出本组题目、材料、答案与解析为 PDF；每账号每天最多 150 题"
-            ToolTip.delay: 600
             onClicked: AppModel.startExportPracticePDF()
             text: "导出"
-            Accessible.description: ToolTip.text
+            Accessible.description: exportTip.text
+            ControlToolTip {
+                id: exportTip
+                delay: 600
+                text: "导出本组题目、材料、答案与解析为 PDF；每账号每天最多 150 题"
+            }
             Row {
                 id: exportRow
                 anchors.verticalCenter: parent.verticalCenter
