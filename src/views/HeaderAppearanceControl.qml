@@ -35,7 +35,8 @@ Item {
         height: parent.height
         spacing: Theme.spacingS
 
-        Text {
+        AppText {
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             height: 28
             verticalAlignment: Text.AlignVCenter
@@ -69,7 +70,8 @@ Item {
             SymbolIcon { anchors.centerIn: parent; width: 13; height: 13; name: "sun.max.fill"; color: control.rowColor }
             WindowDragArea { anchors.fill: parent; movable: control.movable; panel: control.panel }
         }
-        Text {
+        AppText {
+            decorative: true
             objectName: "appearancePercent"
             anchors.verticalCenter: parent.verticalCenter
             width: 34
