@@ -34,7 +34,8 @@ Item {
         height: parent.height
         spacing: Theme.spacingS
 
-        Text {
+        AppText {
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             height: 28
             verticalAlignment: Text.AlignVCenter
@@ -68,7 +69,8 @@ Item {
             SymbolIcon { anchors.centerIn: parent; width: 13; height: 13; name: "sun.max.fill"; color: control.rowColor }
             WindowDragArea { anchors.fill: parent; movable: control.movable; panel: control.panel }
         }
-        Text {
+        AppText {
+            decorative: true
             objectName: "appearancePercent"
             anchors.verticalCenter: parent.verticalCenter
             width: 34

@@ -82,8 +82,9 @@ Item {
                                 border.width: tabButton.selected ? 1 : 0
                                 border.color: Theme.withOpacity(Theme.appPrimary, view.transparent ? 0.65 : 0.2)
                             }
-                            Text {
+                            AppText {
                                 id: tabLabel
+                                decorative: true
                                 anchors.centerIn: parent
                                 text: tabButton.modelData.title
                                 textFormat: Text.PlainText
@@ -131,7 +132,7 @@ Item {
         Item {
             width: parent.width
             height: titleText.implicitHeight + 32
-            Text {
+            AppText {
                 id: titleText
                 objectName: "historyTitle"
                 anchors.left: parent.left
@@ -140,22 +141,18 @@ Item {
                 width: parent.width - 56 - subtitle.implicitWidth - 12
                 elide: Text.ElideRight
                 text: history.title
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: Theme.appTitle
             }
-            Text {
+            AppText {
                 id: subtitle
                 objectName: "historySubtitle"
                 anchors.right: parent.right
                 anchors.rightMargin: 28
                 anchors.verticalCenter: parent.verticalCenter
                 text: history.subtitle
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.appSecondary
@@ -210,12 +207,10 @@ Item {
                     color: view.headerTint
                     onClicked: history.selectAll()
                 }
-                Text {
+                AppText {
                     objectName: "selectedCount"
                     anchors.verticalCenter: parent.verticalCenter
                     text: history.selectedCountText
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Theme.appSecondary
@@ -263,21 +258,17 @@ Item {
                     y: 24
                     width: parent.width - 48
                     spacing: 18
-                    Text {
+                    AppText {
                         text: "删除练习记录？"
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
                         textFormat: Text.PlainText
                         font.pixelSize: 18
                         font.weight: Font.DemiBold
                         color: Theme.appTitle
                     }
-                    Text {
+                    AppText {
                         objectName: "deleteMessage"
                         width: parent.width
                         text: history.confirmationMessage
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 13

@@ -75,8 +75,9 @@ Item {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            Text {
+            AppText {
                 id: topName
+                decorative: true
                 objectName: "menuCardName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, topRow.width - 10 - 32 - 30)
@@ -172,8 +173,9 @@ Item {
                 id: nameContent
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
-                Text {
+                AppText {
                     id: nodeName
+                    decorative: true
                     objectName: "menuNodeName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, practice.width - 40 - 12 - countText.implicitWidth - 20)
@@ -194,7 +196,7 @@ Item {
                     Accessible.name: "会员内容"
                 }
             }
-            Text {
+            AppText {
                 id: countText
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right

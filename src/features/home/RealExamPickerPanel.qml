@@ -71,8 +71,9 @@ Item {
                 color: row.textColor
             }
         }
-        Text {
+        AppText {
             id: label
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             x: slot.x + slot.width + 9
             width: row.width - x - 12 - 10

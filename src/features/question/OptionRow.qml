@@ -68,7 +68,8 @@ AppControl {
         border.width: 1
         border.color: row.colourOf("border")
         Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
-        Text {
+        AppText {
+            decorative: true
             anchors.centerIn: parent
             text: row.letter
             textFormat: Text.PlainText
@@ -116,7 +117,7 @@ AppControl {
             name: row.feedback === 1 ? "checkmark.circle" : "xmark.circle"
             color: row.colourOf("mark")
         }
-        Text {
+        AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: row.feedback === 1 ? "正确" : "错选"
             textFormat: Text.PlainText

@@ -47,7 +47,8 @@ Rectangle {
                     name: "chevron.left"
                     color: Theme.appTitle
                 }
-                Text {
+                AppText {
+                    decorative: true
                     anchors.verticalCenter: parent.verticalCenter
                     text: "返回"
                     textFormat: Text.PlainText
@@ -72,12 +73,10 @@ Rectangle {
             Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
-            Text {
+            AppText {
                 objectName: "setTitle"
                 width: parent.width
                 text: bar.controller.title
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 // Two lines of it and the mode label would not fit the bar.
                 maximumLineCount: 1
@@ -86,12 +85,10 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Theme.appTitle
             }
-            Text {
+            AppText {
                 objectName: "modeLabel"
                 width: parent.width
                 text: bar.controller.modeLabel
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 11
@@ -135,7 +132,8 @@ Rectangle {
                     name: "square.and.arrow.down"
                     color: Theme.appPrimary
                 }
-                Text {
+                AppText {
+                    decorative: true
                     anchors.verticalCenter: parent.verticalCenter
                     text: "导出"
                     textFormat: Text.PlainText
@@ -155,12 +153,10 @@ Rectangle {
             HoverHandler {
                 id: progressHover
             }
-            Text {
+            AppText {
                 objectName: "progressText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: bar.controller.progressText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold

@@ -42,10 +42,8 @@ QuestionCard {
                 color: panel.transparent ? Theme.withOpacity(Theme.appGreen, Theme.levelBoosted(0.72, Theme.level))
                                          : Theme.appGreen
             }
-            Text {
+            AppText {
                 objectName: "correctAnswerText"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 Accessible.ignored: !enabled // neighbour pages are disabled and not on screen
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, rows.width - 24)
