@@ -73,10 +73,6 @@ Item {
         Column {
             width: parent.width
             spacing: 9
-            FontMetrics {
-                id: bodyMetrics
-                font.pixelSize: Theme.fontBody
-            }
             Repeater {
                 model: [
                     "• 100% 是应用原来的默认显示效果。",
@@ -84,17 +80,13 @@ Item {
                     "• 向右调节，透明内容会更清晰、更亮。",
                     "• 此设置只在透明模式生效，非透明模式不会改变。"
                 ]
-                // 3 between lines: each line is 3 higher than the face's
-                // own, and the last one's extra is given back.
                 AppText {
                     required property string modelData
                     width: parent.width
-                    height: Math.max(0, implicitHeight - 3)
                     text: modelData
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.fontBody
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: bodyMetrics.height + 3
+                    lineSpacing: 3
                     color: Theme.appSecondary
                 }
             }

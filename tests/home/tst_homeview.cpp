@@ -11,6 +11,7 @@
 #include "views/AppModelSingleton.h"
 #include "views/Theme.h"
 #include "views/WindowHeaderState.h"
+#include "windowing/WindowGeometryManager.h"
 
 #include <QAccessible>
 #include <QDirIterator>
@@ -671,6 +672,68 @@ private Q_SLOTS:
         QTRY_VERIFY(!visibleItem(QStringLiteral("examSettingsView")));
         QCOMPARE(model().examMode(), ExamMode::review);
         QTRY_COMPARE(visibleItem(QStringLiteral("examSettingsButton"))->property("text").toString(), QStringLiteral("背题模式 · 5题"));
+    }
+
+    // In a window of the default size the settings card opens with "确定"
+    // in view below the hot-key row, as the card lays its column out; the
+    // column shows that it scrolls, in either look, and the wheel over the
+    // card brings the whole button into view.
+    void settingsConfirmShowsAndTheColumnSaysItScrolls_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("normal look") << false;
+        QTest::newRow("transparent look") << true;
+    }
+    void settingsConfirmShowsAndTheColumnSaysItScrolls()
+    {
+        QFETCH(bool, transparent);
+        if (!show(QStringLiteral("102"), transparent))
+            return;
+        // The home screen's part of a window of the default size: all of it
+        // but the header row.
+        m_view->resize(int(WindowGeometryManager::defaultWidth), int(WindowGeometryManager::defaultHeight) - 48);
+        QVERIFY(still());
+        click(visibleItem(QStringLiteral("examSettingsButton")));
+        QTRY_VERIFY(visibleItem(QStringLiteral("examSettingsView")));
+        QVERIFY(still());
+        screenshot(transparent ? QStringLiteral("settings-default-size-transparent") : QStringLiteral("settings-default-size-normal"));
+        const auto sceneRect = [](const QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF card = sceneRect(visibleItem(QStringLiteral("examSettingsView")));
+        QCOMPARE(card.size(), QSizeF(440, 520));
+        QQuickItem *confirm = visibleItem(QStringLiteral("settingsConfirm"));
+        QVERIFY(confirm);
+        QQuickItem *confirmLabel = visibleItem(QStringLiteral("settingsConfirmLabel"));
+        QVERIFY(confirmLabel);
+        // The button's top and its whole label lie inside the card.
+        QVERIFY2(card.contains(sceneRect(confirmLabel)), qPrintable(QDebug::toString(sceneRect(confirmLabel))));
+        QVERIFY(sceneRect(confirm).top() > sceneRect(visibleItem(QStringLiteral("windowShortcutRestore"))).bottom());
+
+        // The bar tells that the column goes on below.
+        QQuickItem *bar = visibleItem(QStringLiteral("settingsScrollBar"));
+        QVERIFY(bar);
+        QVERIFY(card.contains(sceneRect(bar)));
+        QVERIFY(bar->property("size").toDouble() < 1.0);
+        QQuickItem *handle = ViewTest::findItem(bar, QStringLiteral("scrollBarHandle"));
+        QVERIFY(handle && handle->isVisible() && handle->opacity() > 0.9 && handle->height() > 20);
+        QVERIFY(handle->property("color").value<QColor>().alphaF() > 0.2);
+
+        // The wheel over the card scrolls the column to its end: the whole
+        // button inside the card, and the bar at the foot of its track.
+        const QPoint over = card.center().toPoint();
+        for (int turn = 0; turn < 10 && !card.contains(sceneRect(confirm)); ++turn) {
+            QWheelEvent wheel(over, m_view->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_view.get(), &wheel);
+            QVERIFY(still());
+        }
+        QVERIFY2(card.contains(sceneRect(confirm)), qPrintable(QDebug::toString(sceneRect(confirm))));
+        QCOMPARE(bar->property("position").toDouble() + bar->property("size").toDouble(), 1.0);
+        screenshot(transparent ? QStringLiteral("settings-scrolled-transparent") : QStringLiteral("settings-scrolled-normal"));
+        click(confirm);
+        QTRY_VERIFY(!visibleItem(QStringLiteral("examSettingsView")));
+        QTRY_COMPARE(model().noticeMessage().value_or(QString()), QStringLiteral("已设置为做题模式，每组 5 道"));
     }
 
     // The single-key answering switch is drawn as the header's auto-hide

@@ -106,6 +106,85 @@ private Q_SLOTS:
         QVERIFY(longPanel->implicitHeight() > shortPanel->implicitHeight());
     }
 
+    // A text's lines are the 1.2 em the views are sized for, whatever face
+    // draws its words (the Han faces' own lines are a quarter taller), a
+    // line spacing comes between lines only, and a text's own fixed line
+    // height wins. Its glyphs stand whole inside its box, where the face's
+    // own line would put them: centred on a line, its ink sits where a
+    // plain text's does.
+    void textLinesAreTheViewsEm_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("Chinese, 14 px") << QStringLiteral("设置刷题模式") << 14;
+        QTest::newRow("Chinese, 11 px") << QStringLiteral("仅在题目页且应用窗口激活时生效") << 11;
+        QTest::newRow("Chinese, 18 px") << QStringLiteral("刷题设置") << 18;
+        QTest::newRow("Latin, 12 px") << QStringLiteral("Enter") << 12;
+        QTest::newRow("mixed, 15 px") << QStringLiteral("5 道 · Alt + Z") << 15;
+    }
+    void textLinesAreTheViewsEm()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, pixels);
+        m_window->resize(700, 500);
+        QVERIFY(load(QStringLiteral(R"(Item {
+            width: 700; height: 500
+            property string words: "%1"
+            property int pixels: %2
+            Rectangle { anchors.fill: parent; color: "white" }
+            Item { id: centre; y: 60; width: 1; height: 0 }
+            AppText { objectName: "line"; x: 10; anchors.verticalCenter: centre.verticalCenter
+                      text: words; font.pixelSize: pixels }
+            Text { objectName: "plain"; x: 360; anchors.verticalCenter: centre.verticalCenter
+                   text: words; font.pixelSize: pixels }
+            AppText { objectName: "twoLines"; x: 10; y: 120; text: words + "\n" + words; font.pixelSize: pixels }
+            AppText { objectName: "spaced"; x: 10; y: 220; text: words + "\n" + words + "\n" + words
+                      font.pixelSize: pixels; lineSpacing: 5 }
+            AppText { objectName: "ownLine"; x: 360; y: 220; text: words; font.pixelSize: pixels
+                      lineHeightMode: Text.FixedHeight; lineHeight: 2 * pixels }
+        })")
+                              .arg(words)
+                              .arg(pixels)
+                              .toUtf8()));
+        QVERIFY(still());
+        const double line = std::round(1.2 * pixels);
+        QCOMPARE(item("line")->height(), line);
+        QCOMPARE(item("twoLines")->height(), 2 * line);
+        QCOMPARE(item("spaced")->height(), 3 * line + 2 * 5);
+        QCOMPARE(item("ownLine")->height(), 2.0 * pixels);
+
+        // The rows of the window that hold ink of the item's words.
+        const QImage shot = m_window->grabWindow();
+        const auto ink = [&shot](const QQuickItem *text) {
+            const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+            int top = -1;
+            int bottom = -1;
+            for (int y = std::max(0, int(box.top()) - 30); y < std::min(shot.height(), int(box.bottom()) + 30); ++y) {
+                for (int x = int(box.left()); x < int(box.right()); ++x) {
+                    if (qGray(shot.pixel(x, y)) < 140) {
+                        if (top < 0)
+                            top = y;
+                        bottom = y;
+                        break;
+                    }
+                }
+            }
+            return std::pair{box, QRectF(box.left(), top, box.width(), bottom + 1 - top)};
+        };
+        const auto [lineBox, lineInk] = ink(item("line"));
+        const auto [plainBox, plainInk] = ink(item("plain"));
+        QVERIFY(lineInk.height() > pixels / 2);
+        QVERIFY2(std::abs(lineInk.top() - plainInk.top()) <= 1 && std::abs(lineInk.bottom() - plainInk.bottom()) <= 1,
+                 qPrintable(QDebug::toString(lineInk) + QDebug::toString(plainInk)));
+        for (const char *name : {"line", "twoLines", "spaced", "ownLine"}) {
+            const auto [box, glyphs] = ink(item(name));
+            QVERIFY2(box.contains(glyphs), qPrintable(QString::fromLatin1(name) + QDebug::toString(box) + QDebug::toString(glyphs)));
+        }
+        // In a line of its own height the glyphs stand as they do in the face's line.
+        const auto [ownBox, ownInk] = ink(item("ownLine"));
+        QVERIFY(std::abs((ownInk.center().y() - ownBox.center().y()) - (plainInk.center().y() - plainBox.center().y())) <= 1);
+    }
+
     void primaryButtonLooks()
     {
         QVERIFY(load(R"(Item {

@@ -70,6 +70,9 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
+        // The column is taller than the card at the default size: the bar
+        // says so before the user scrolls.
+        ScrollBar.vertical: CardScrollBar { objectName: "settingsScrollBar" }
 
         ColumnLayout {
             id: column
@@ -481,6 +484,7 @@ Item {
                     border.color: panel.transparent ? confirmButton.accent : "transparent"
                 }
                 AppText {
+                    objectName: "settingsConfirmLabel"
                     decorative: true
                     anchors.centerIn: parent
                     text: "确定"

@@ -15,12 +15,6 @@ ColumnLayout {
         objectName: "windowShortcutRecorder"
         controller: WindowShortcutController
     }
-    KeyCaptureItem {
-        Layout.preferredWidth: 0
-        Layout.preferredHeight: 0
-        handler: recorderObject
-    }
-
     RowLayout {
         Layout.fillWidth: true
         AppText {
@@ -33,13 +27,22 @@ ColumnLayout {
         AppControl {
             id: comboButton
             objectName: "windowShortcutButton"
+            // A bordered button of the regular size: its label 4 from
+            // the border above and below, 8 beside.
             implicitWidth: comboText.implicitWidth + 16
-            implicitHeight: comboText.implicitHeight + 16
+            implicitHeight: comboText.implicitHeight + 8
             opacity: recorderObject.canRecord || recorderObject.desktopKeepsKey ? 1 : 0.5
             enabled: recorderObject.canRecord
             text: comboText.text
             focusRadius: 7
             onClicked: recorderObject.startRecording()
+            // The recording's keys; kept out of the column, where it
+            // would add a spacing of its own.
+            KeyCaptureItem {
+                width: 0
+                height: 0
+                handler: recorderObject
+            }
             Rectangle {
                 anchors.fill: parent
                 radius: 7

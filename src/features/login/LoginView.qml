@@ -255,14 +255,8 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.82)
                     font.pixelSize: Theme.fontTitle
                     font.weight: Font.Medium
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: fontMetrics.height + 8
+                    lineSpacing: 8
                     wrapMode: Text.Wrap
-                    FontMetrics {
-                        id: fontMetrics
-                        font.pixelSize: Theme.fontTitle
-                        font.weight: Font.Medium
-                    }
                 }
             }
         }
