@@ -176,15 +176,7 @@ class Walk:
                 return False
             if not any(fx <= x and fy <= y and x + w <= fx + fw and y + h <= fy + fh for fx, fy, fw, fh in frames):
                 return False
-            parent = acc
-            while root is not None and parent is not None:
-                if parent == root:
-                    return True
-                try:
-                    parent = parent.get_parent()
-                except Exception:
-                    return False
-            return root is None
+            return root is None or self.within(acc, root)
 
         root = menus[-1] if menus else dialogs[-1] if dialogs else None
         return [acc for acc in pressable if inside(acc, root)], root is not None
@@ -197,6 +189,39 @@ class Walk:
             self.failures.append("%s: a %s without a name" % (where, ui.role_name(acc)))
         if self.press_index(acc) < 0:
             self.failures.append("%s: %s %r has no press action" % (where, ui.role_name(acc), name))
+
+    def cards_settled(self):
+        """Whether no card is on its way in or out. A card that goes fades
+        for a moment: its controls are disabled at once, then leave the tree
+        one by one, while the card itself is still shown; a tree read then
+        holds the card with some of its controls or none. A card that stays
+        has a control that takes a press."""
+        nodes = self.tree()
+        for card, role, name in nodes:
+            if role != Atspi.Role.DIALOG or not name:
+                continue
+            if not any(r in PRESSABLE and ui._enabled(acc) and self.within(acc, card) for acc, r, _ in nodes):
+                return False
+        return True
+
+    @staticmethod
+    def within(acc, root):
+        """Whether acc lies in root's subtree."""
+        parent = acc
+        while parent is not None:
+            if parent == root:
+                return True
+            try:
+                parent = parent.get_parent()
+            except Exception:
+                return False
+        return False
+
+    def settle(self):
+        """Waits until no card is on its way in or out, so that a scene is
+        neither entered through a card that is going (taken for one still
+        open) nor read while its card goes."""
+        ui.wait_for(self.cards_settled, "the cards to open or close")
 
     def card_or_menu_open(self):
         return any((role == Atspi.Role.DIALOG and name) or role in (Atspi.Role.POPUP_MENU, Atspi.Role.MENU)
@@ -253,7 +278,12 @@ class Walk:
         scene = where
         where = "%s, %s look" % (where, "transparent" if self.transparent else "normal")
         self.run.step("walk: " + where)
-        enter()
+
+        def enter_settled():
+            self.settle()
+            enter()
+            self.settle()
+        enter_settled()
         done = set()
         kinds = set()
         retries = 0
@@ -288,7 +318,7 @@ class Walk:
             pressed_at = time.monotonic()
             self.close_other_windows()
             reset()
-            enter()
+            enter_settled()
             print("    %s %r: %.1f s, back in %.1f s" % (ui.ROLE_NAMES.get(key[0], key[0]), key[1],
                                                       pressed_at - started, time.monotonic() - pressed_at), flush=True)
 
