@@ -18,6 +18,7 @@ pressed again. Every control is checked in both looks."""
 
 import os
 import stat
+import sys
 import time
 
 import e2elib as ui
@@ -516,44 +517,58 @@ class Walk:
 
     # ---- the walk --------------------------------------------------------------
 
-    def look(self, transparent):
+    def look(self, transparent, part):
+        """Walks the part's scenes in one look."""
         self.transparent = transparent
         self.home()
         wanted = "退出透明" if transparent else "透明模式"
         if not ui.find_all(wanted, "button"):
             self.tap(PAIRS[wanted])
             ui.find(wanted, "button")
-        self.walk_scene("home", self.home, self.restore_bank)
-        self.walk_scene("exam banks", self.opened_from(BANK_101), self.restore_bank, kind=lambda role, name: None)
-        self.walk_scene("past papers", self.opened_from("历年真题"), kind=lambda role, name: "paper")
-        self.walk_scene("settings card", self.card(None, "刷题设置", contains="模式 · "), self.settle_captures)
-        self.practice_mode()
-        self.walk_scene("brightness help", self.card("查看明暗调节说明", "明暗调节"))
-        if transparent:
-            self.walk_scene("ink card", self.card("设置透明模式文字颜色", "透明模式文字颜色"))
-            self.card("设置透明模式文字颜色", "透明模式文字颜色")()
-            if not ui.find_all("十六进制色值", "text"):
-                self.failures.append("ink card: no text field named 十六进制色值")
-            self.home()
-        self.walk_scene("sign-out card", self.card("退出登录", "确认退出登录"))
-        self.walk_scene("question screen", self.question)
-        self.walk_scene("hand-in card", self.hand_in_card)
-        self.walk_scene("report", self.report)
-        self.walk_scene("analysis", self.analysis)
-        self.walk_scene("history", self.screen("练习历史", "练习历史 · " + BANK_101))
-        self.walk_scene("collections", self.screen("我的收藏", "我的收藏 · " + BANK_101))
+        if part == "home":
+            self.walk_scene("home", self.home, self.restore_bank)
+            self.walk_scene("exam banks", self.opened_from(BANK_101), self.restore_bank, kind=lambda role, name: None)
+            self.walk_scene("past papers", self.opened_from("历年真题"), kind=lambda role, name: "paper")
+            self.walk_scene("brightness help", self.card("查看明暗调节说明", "明暗调节"))
+            if transparent:
+                self.walk_scene("ink card", self.card("设置透明模式文字颜色", "透明模式文字颜色"))
+                self.card("设置透明模式文字颜色", "透明模式文字颜色")()
+                if not ui.find_all("十六进制色值", "text"):
+                    self.failures.append("ink card: no text field named 十六进制色值")
+                self.home()
+            self.walk_scene("sign-out card", self.card("退出登录", "确认退出登录"))
+        else:
+            self.walk_scene("settings card", self.card(None, "刷题设置", contains="模式 · "), self.settle_captures)
+            self.practice_mode()
+            self.walk_scene("question screen", self.question)
+            self.walk_scene("hand-in card", self.hand_in_card)
+            self.walk_scene("report", self.report)
+            self.walk_scene("analysis", self.analysis)
+            self.walk_scene("history", self.screen("练习历史", "练习历史 · " + BANK_101))
+            self.walk_scene("collections", self.screen("我的收藏", "我的收藏 · " + BANK_101))
 
 
-# Controls that were out of the tree or unnamed once, each found by name.
-FOUND_BY_NAME = (
-    ("sign-out card, transparent look", "取消"),
-    ("sign-out card, transparent look", "退出登录"),
-    ("report, normal look", "1"),
-    ("settings card, normal look", "5 道"),
-    ("settings card, normal look", "恢复默认"),
-    ("settings card, normal look", "快捷键无鼠标操作"),
-    ("settings card, normal look", "Alt + Z"),
-)
+# The walk comes in two parts, each a run of the program of its own, so that
+# they go side by side: the sign-in screen, home with its menus and cards;
+# and the practice settings, a set, its report and the records. The header's
+# controls are pressed in the first.
+PARTS = ("home", "practice")
+
+# Controls that were out of the tree or unnamed once, each found by name, by
+# the part that walks them.
+FOUND_BY_NAME = {
+    "home": (
+        ("sign-out card, transparent look", "取消"),
+        ("sign-out card, transparent look", "退出登录"),
+    ),
+    "practice": (
+        ("report, normal look", "1"),
+        ("settings card, normal look", "5 道"),
+        ("settings card, normal look", "恢复默认"),
+        ("settings card, normal look", "快捷键无鼠标操作"),
+        ("settings card, normal look", "Alt + Z"),
+    ),
+}
 
 
 def make_browser(path, log):
@@ -563,7 +578,7 @@ def make_browser(path, log):
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
 
-def walk(run):
+def walk(run, part):
     walker = Walk(run)
     walker.fake = run.start_fake_service()
     browser = os.path.join(run.args.output, "browser")
@@ -571,12 +586,13 @@ def walk(run):
     run.start_program({"BROWSER": browser})
     ui.find("登录 / 注册", "button", timeout=30)
 
-    # Its end goes home, signing in.
-    walker.walk_scene("sign-in screen", lambda: None)
-    walker.look(transparent=False)
-    walker.look(transparent=True)
+    if part == "home":
+        # Its end goes home, signing in.
+        walker.walk_scene("sign-in screen", lambda: None)
+    walker.look(False, part)
+    walker.look(True, part)
 
-    for scene, name in FOUND_BY_NAME:
+    for scene, name in FOUND_BY_NAME[part]:
         if (scene, name) not in walker.checked:
             walker.failures.append("%s: no control named %r" % (scene, name))
     print("pressed %d controls; by design:\n  %s" % (walker.pressed, "\n  ".join(walker.notes)), flush=True)
@@ -584,5 +600,16 @@ def walk(run):
         raise StepFailed("the walk found %d faults:\n  %s" % (len(walker.failures), "\n  ".join(walker.failures)))
 
 
+def take_part():
+    """The walk's own option, taken off the harness's: --part home|practice."""
+    at = sys.argv.index("--part") if "--part" in sys.argv else -1
+    if at < 0 or at + 1 >= len(sys.argv) or sys.argv[at + 1] not in PARTS:
+        sys.exit("walk.py: --part %s is needed" % "|".join(PARTS))
+    part = sys.argv[at + 1]
+    del sys.argv[at:at + 2]
+    return part
+
+
 if __name__ == "__main__":
-    ui.Run("walk").main(walk)
+    chosen = take_part()
+    ui.Run("walk of the %s part" % chosen).main(lambda run: walk(run, chosen))
