@@ -2,8 +2,7 @@
 // this file) on an X server, D-Bus session and accessibility bus of its own,
 // against the end-to-end copy of the program and the fake service. The
 // driver prints the figures; see it for what they mean. Options are handed
-// on: --port N moves the fake service (default: the end-to-end port),
-// --program PATH measures another build of the program. The X server keeps
+// on: --program PATH measures another build of the program. The X server keeps
 // its screen in a file the driver reads, so it can sample what is shown
 // without a round trip to the server.
 
@@ -27,7 +26,6 @@ int main(int argc, char *argv[])
         return value;
     };
     const QString program = option(QStringLiteral("--program"), QStringLiteral(VUZO_E2E_PROGRAM));
-    const QString port = option(QStringLiteral("--port"), QStringLiteral(VUZO_E2E_PORT_TEXT));
     const QString output = option(QStringLiteral("--output"), QStringLiteral(VUZO_BENCH_OUTPUT));
 
     QTemporaryDir screenDir;
@@ -48,7 +46,7 @@ int main(int argc, char *argv[])
                                     QStringLiteral(VUZO_SYSTEM_PYTHON), QStringLiteral(VUZO_BENCH_DRIVER),
                                     QStringLiteral("--program"), program,
                                     QStringLiteral("--fake-service"), QStringLiteral(VUZO_FAKE_SERVICE),
-                                    QStringLiteral("--port"), port, QStringLiteral("--output"), output,
+                                    QStringLiteral("--output"), output,
                                     QStringLiteral("--screen-file"), screenDir.filePath(QStringLiteral("Xvfb_screen0"))}
                             + args);
     driver.start();

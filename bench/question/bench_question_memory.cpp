@@ -25,7 +25,7 @@
 //   PSS spread: <%> %                   (highest - lowest) / lowest
 //   PSS growth: <%> %                   (after paging - after opening) / after opening
 // The fake service runs as a child process and is left out of the figures.
-// Run under xvfb-run. Options: --port N (default 18530); --trace prints each
+// Run under xvfb-run. Options: --trace prints each
 // sample taken while paging on stderr, with the web views then drawn; --passes N pages through the set N
 // times (forward and back each time; default 1) and prints on stderr the
 // figures after each pass but the last, to tell a first pass's one-time
@@ -40,6 +40,7 @@
 // stem that never shows or a warm-up that never loads makes the exit status 1.
 
 #include "../EventLoopWait.h"
+#include "../FakeServiceChild.h"
 #include "../ProcessTreeMemory.h"
 #include "../QuickItemSearch.h"
 #include "../QuickRun.h"
@@ -70,9 +71,6 @@
 #include <memory>
 
 #include <malloc.h>
-#include <sys/prctl.h>
-
-#include <csignal>
 
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
@@ -217,19 +215,16 @@ int main(int argc, char *argv[])
     const qsizetype passesAt = args.indexOf(QStringLiteral("--passes"));
     const int passes = passesAt >= 0 ? std::max(1, args.value(passesAt + 1).toInt()) : 1;
     const bool quick = BenchRun::quick(argc, argv);
-    const qsizetype portAt = args.indexOf(QStringLiteral("--port"));
-    const QString port = portAt >= 0 ? args.value(portAt + 1) : QStringLiteral("18530");
 
     // The figures come from the fake service, a child left out of the figures.
     QProcess service;
-    service.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    service.start(QStringLiteral(VUZO_FAKE_SERVICE), {QStringLiteral("--port"), port});
-    if (!service.waitForStarted(10000) || !BenchWait::until([&] { return service.canReadLine(); }, 10000)) {
+    const std::optional<QUrl> serviceAddress = BenchFakeService::start(service, QStringLiteral(VUZO_FAKE_SERVICE));
+    if (!serviceAddress) {
         std::fprintf(stderr, "the fake service did not start\n");
         return 1;
     }
     const QSet<qint64> excluded{service.processId()};
-    const QUrl base(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const QUrl base = *serviceAddress;
 
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));

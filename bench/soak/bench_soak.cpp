@@ -17,12 +17,12 @@
 // and exits non-zero when a round fails, an error banner shows, or the growth
 // is over the rule. The fake service is a child process of the benchmark; its
 // subtree is left out of the memory figures. Run under xvfb-run (it needs an
-// X server, as the program does). Options: --port N (the fake service's port,
-// default 18520), --sets N (default 100), --quick (one set), --trace (per set
+// X server, as the program does). Options: --sets N (default 100), --quick (one set), --trace (per set
 // on stderr: memory, time, and the scene's item and web view counts between
 // rounds).
 
 #include "../EventLoopWait.h"
+#include "../FakeServiceChild.h"
 #include "../ProcessTreeMemory.h"
 #include "../QuickItemSearch.h"
 #include "app/AppModel.h"
@@ -44,12 +44,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
-
-#include <sys/prctl.h>
 
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
@@ -302,37 +299,15 @@ private:
     AppModel *m_model;
 };
 
-std::optional<quint16> startFakeService(QProcess &service, quint16 port)
-{
-    service.setProgram(QStringLiteral(VUZO_FAKE_SERVICE));
-    service.setArguments({QStringLiteral("--port"), QString::number(port)});
-    service.setProcessChannelMode(QProcess::SeparateChannels);
-    // The service ends with the benchmark even when the benchmark crashes.
-    service.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    service.start();
-    if (!service.waitForStarted(5000))
-        return std::nullopt;
-    QByteArray out;
-    while (!out.contains("listening")) {
-        if (!service.waitForReadyRead(5000))
-            return std::nullopt;
-        out += service.readAllStandardOutput();
-    }
-    return port;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    quint16 port = 18520;
     int sets = 100;
     bool trace = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--port" && i + 1 < argc)
-            port = quint16(QByteArray(argv[++i]).toUInt());
-        else if (arg == "--sets" && i + 1 < argc)
+        if (arg == "--sets" && i + 1 < argc)
             sets = std::max(1, QByteArray(argv[++i]).toInt());
         else if (arg == "--quick")
             sets = 1;
@@ -360,13 +335,14 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QProcess service;
-    if (!startFakeService(service, port)) {
-        std::fprintf(stderr, "the fake service did not start on port %u\n", unsigned(port));
+    const std::optional<QUrl> serviceAddress = BenchFakeService::start(service, QStringLiteral(VUZO_FAKE_SERVICE));
+    if (!serviceAddress) {
+        std::fprintf(stderr, "the fake service did not start\n");
         return 2;
     }
     const QSet<qint64> excluded{service.processId()};
 
-    APIClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    APIClient client(serviceAddress->toString());
     APIClient::setShared(&client);
     int status = 0;
     {

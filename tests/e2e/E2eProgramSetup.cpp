@@ -1,22 +1,28 @@
 // Linked only into the end-to-end copy of the program: aims it at the local
-// fake service (on the port the test names, else the one it was built for) and, when the test asks, shortens the request time limits so a
-// held reply times out in seconds instead of a minute.
+// fake service on the port its test names (VUZO_E2E_PORT) and, when the test
+// asks, shortens the request time limits so a held reply times out in
+// seconds instead of a minute.
 
 #include "networking/APIClient.h"
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
-// The port the test runs its fake service on, when it names one: tests that
-// run side by side each take a port of their own.
+// Each test's fake service listens on a port the system gave it, so that
+// suites side by side never meet: the copy has no address of its own.
 QString fakeServiceAddress()
 {
     bool ok = false;
     const int port = qEnvironmentVariableIntValue("VUZO_E2E_PORT", &ok);
-    if (ok && port > 0 && port < 65536)
-        return QStringLiteral("http://127.0.0.1:%1").arg(port);
-    return QStringLiteral(VUZO_E2E_API_BASE_URL);
+    if (!ok || port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vuzo-e2e: VUZO_E2E_PORT must name the port of the fake service\n");
+        std::exit(2);
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 void aimAtFakeService()

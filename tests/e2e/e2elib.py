@@ -70,22 +70,25 @@ def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--fake-service", required=True)
-    parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--output", required=True)
     return parser.parse_args()
 
 
 class FakeService:
-    """The fake service as a child process; faults are switched on its stdin."""
+    """The fake service as a child process; faults are switched on its stdin.
+    It listens on a port the system gives it (`port`), so that suites side by
+    side on one machine never meet."""
 
-    def __init__(self, program, port, output):
+    def __init__(self, program, output):
         self.log = open(os.path.join(output, "fake-service.log"), "w")
         self.process = subprocess.Popen(
-            [program, "--port", str(port), "--control"],
+            [program, "--port", "0", "--control"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True, bufsize=1)
         line = self.process.stdout.readline()
-        if "listening on" not in line:
+        found = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
+        if not found:
             raise StepFailed("fake service did not start: %r" % line)
+        self.port = int(found.group(1))
 
     def command(self, line):
         self.process.stdin.write(line + "\n")
@@ -563,7 +566,7 @@ class Run:
             raise StepFailed("the program printed QML warnings (program.log):\n    " + "\n    ".join(warnings))
 
     def start_fake_service(self):
-        self.fake = FakeService(self.args.fake_service, self.args.port, self.args.output)
+        self.fake = FakeService(self.args.fake_service, self.args.output)
         return self.fake
 
     def start_program(self, env_extra=None):
@@ -571,9 +574,10 @@ class Run:
         _focus_log = self.focus_log()
         if os.path.exists(_focus_log):
             os.remove(_focus_log)
-        # The copy talks to the fake service on this run's port, so that runs
-        # side by side each have a service of their own.
-        env = {"VUZO_E2E_FOCUS_LOG": _focus_log, "VUZO_E2E_PORT": str(self.args.port)}
+        # The copy talks to this run's fake service, on the port it was given.
+        if self.fake is None:
+            raise StepFailed("the program was started before its fake service")
+        env = {"VUZO_E2E_FOCUS_LOG": _focus_log, "VUZO_E2E_PORT": str(self.fake.port)}
         env.update(env_extra or {})
         self.program = Program(self.args.program, self.home, self.args.output, env)
         wait_for(application, "the program on the accessibility bus", 30)

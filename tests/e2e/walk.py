@@ -18,6 +18,7 @@ pressed again. Every control is checked in both looks."""
 
 import os
 import stat
+import sys
 import time
 
 import e2elib as ui
@@ -176,15 +177,7 @@ class Walk:
                 return False
             if not any(fx <= x and fy <= y and x + w <= fx + fw and y + h <= fy + fh for fx, fy, fw, fh in frames):
                 return False
-            parent = acc
-            while root is not None and parent is not None:
-                if parent == root:
-                    return True
-                try:
-                    parent = parent.get_parent()
-                except Exception:
-                    return False
-            return root is None
+            return root is None or self.within(acc, root)
 
         root = menus[-1] if menus else dialogs[-1] if dialogs else None
         return [acc for acc in pressable if inside(acc, root)], root is not None
@@ -197,6 +190,39 @@ class Walk:
             self.failures.append("%s: a %s without a name" % (where, ui.role_name(acc)))
         if self.press_index(acc) < 0:
             self.failures.append("%s: %s %r has no press action" % (where, ui.role_name(acc), name))
+
+    def cards_settled(self):
+        """Whether no card is on its way in or out. A card that goes fades
+        for a moment: its controls are disabled at once, then leave the tree
+        one by one, while the card itself is still shown; a tree read then
+        holds the card with some of its controls or none. A card that stays
+        has a control that takes a press."""
+        nodes = self.tree()
+        for card, role, name in nodes:
+            if role != Atspi.Role.DIALOG or not name:
+                continue
+            if not any(r in PRESSABLE and ui._enabled(acc) and self.within(acc, card) for acc, r, _ in nodes):
+                return False
+        return True
+
+    @staticmethod
+    def within(acc, root):
+        """Whether acc lies in root's subtree."""
+        parent = acc
+        while parent is not None:
+            if parent == root:
+                return True
+            try:
+                parent = parent.get_parent()
+            except Exception:
+                return False
+        return False
+
+    def settle(self):
+        """Waits until no card is on its way in or out, so that a scene is
+        neither entered through a card that is going (taken for one still
+        open) nor read while its card goes."""
+        ui.wait_for(self.cards_settled, "the cards to open or close")
 
     def card_or_menu_open(self):
         return any((role == Atspi.Role.DIALOG and name) or role in (Atspi.Role.POPUP_MENU, Atspi.Role.MENU)
@@ -253,7 +279,12 @@ class Walk:
         scene = where
         where = "%s, %s look" % (where, "transparent" if self.transparent else "normal")
         self.run.step("walk: " + where)
-        enter()
+
+        def enter_settled():
+            self.settle()
+            enter()
+            self.settle()
+        enter_settled()
         done = set()
         kinds = set()
         retries = 0
@@ -288,7 +319,7 @@ class Walk:
             pressed_at = time.monotonic()
             self.close_other_windows()
             reset()
-            enter()
+            enter_settled()
             print("    %s %r: %.1f s, back in %.1f s" % (ui.ROLE_NAMES.get(key[0], key[0]), key[1],
                                                       pressed_at - started, time.monotonic() - pressed_at), flush=True)
 
@@ -486,44 +517,58 @@ class Walk:
 
     # ---- the walk --------------------------------------------------------------
 
-    def look(self, transparent):
+    def look(self, transparent, part):
+        """Walks the part's scenes in one look."""
         self.transparent = transparent
         self.home()
         wanted = "退出透明" if transparent else "透明模式"
         if not ui.find_all(wanted, "button"):
             self.tap(PAIRS[wanted])
             ui.find(wanted, "button")
-        self.walk_scene("home", self.home, self.restore_bank)
-        self.walk_scene("exam banks", self.opened_from(BANK_101), self.restore_bank, kind=lambda role, name: None)
-        self.walk_scene("past papers", self.opened_from("历年真题"), kind=lambda role, name: "paper")
-        self.walk_scene("settings card", self.card(None, "刷题设置", contains="模式 · "), self.settle_captures)
-        self.practice_mode()
-        self.walk_scene("brightness help", self.card("查看明暗调节说明", "明暗调节"))
-        if transparent:
-            self.walk_scene("ink card", self.card("设置透明模式文字颜色", "透明模式文字颜色"))
-            self.card("设置透明模式文字颜色", "透明模式文字颜色")()
-            if not ui.find_all("十六进制色值", "text"):
-                self.failures.append("ink card: no text field named 十六进制色值")
-            self.home()
-        self.walk_scene("sign-out card", self.card("退出登录", "确认退出登录"))
-        self.walk_scene("question screen", self.question)
-        self.walk_scene("hand-in card", self.hand_in_card)
-        self.walk_scene("report", self.report)
-        self.walk_scene("analysis", self.analysis)
-        self.walk_scene("history", self.screen("练习历史", "练习历史 · " + BANK_101))
-        self.walk_scene("collections", self.screen("我的收藏", "我的收藏 · " + BANK_101))
+        if part == "home":
+            self.walk_scene("home", self.home, self.restore_bank)
+            self.walk_scene("exam banks", self.opened_from(BANK_101), self.restore_bank, kind=lambda role, name: None)
+            self.walk_scene("past papers", self.opened_from("历年真题"), kind=lambda role, name: "paper")
+            self.walk_scene("brightness help", self.card("查看明暗调节说明", "明暗调节"))
+            if transparent:
+                self.walk_scene("ink card", self.card("设置透明模式文字颜色", "透明模式文字颜色"))
+                self.card("设置透明模式文字颜色", "透明模式文字颜色")()
+                if not ui.find_all("十六进制色值", "text"):
+                    self.failures.append("ink card: no text field named 十六进制色值")
+                self.home()
+            self.walk_scene("sign-out card", self.card("退出登录", "确认退出登录"))
+        else:
+            self.walk_scene("settings card", self.card(None, "刷题设置", contains="模式 · "), self.settle_captures)
+            self.practice_mode()
+            self.walk_scene("question screen", self.question)
+            self.walk_scene("hand-in card", self.hand_in_card)
+            self.walk_scene("report", self.report)
+            self.walk_scene("analysis", self.analysis)
+            self.walk_scene("history", self.screen("练习历史", "练习历史 · " + BANK_101))
+            self.walk_scene("collections", self.screen("我的收藏", "我的收藏 · " + BANK_101))
 
 
-# Controls that were out of the tree or unnamed once, each found by name.
-FOUND_BY_NAME = (
-    ("sign-out card, transparent look", "取消"),
-    ("sign-out card, transparent look", "退出登录"),
-    ("report, normal look", "1"),
-    ("settings card, normal look", "5 道"),
-    ("settings card, normal look", "恢复默认"),
-    ("settings card, normal look", "快捷键无鼠标操作"),
-    ("settings card, normal look", "Alt + Z"),
-)
+# The walk comes in two parts, each a run of the program of its own, so that
+# they go side by side: the sign-in screen, home with its menus and cards;
+# and the practice settings, a set, its report and the records. The header's
+# controls are pressed in the first.
+PARTS = ("home", "practice")
+
+# Controls that were out of the tree or unnamed once, each found by name, by
+# the part that walks them.
+FOUND_BY_NAME = {
+    "home": (
+        ("sign-out card, transparent look", "取消"),
+        ("sign-out card, transparent look", "退出登录"),
+    ),
+    "practice": (
+        ("report, normal look", "1"),
+        ("settings card, normal look", "5 道"),
+        ("settings card, normal look", "恢复默认"),
+        ("settings card, normal look", "快捷键无鼠标操作"),
+        ("settings card, normal look", "Alt + Z"),
+    ),
+}
 
 
 def make_browser(path, log):
@@ -533,7 +578,7 @@ def make_browser(path, log):
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
 
-def walk(run):
+def walk(run, part):
     walker = Walk(run)
     walker.fake = run.start_fake_service()
     browser = os.path.join(run.args.output, "browser")
@@ -541,12 +586,13 @@ def walk(run):
     run.start_program({"BROWSER": browser})
     ui.find("登录 / 注册", "button", timeout=30)
 
-    # Its end goes home, signing in.
-    walker.walk_scene("sign-in screen", lambda: None)
-    walker.look(transparent=False)
-    walker.look(transparent=True)
+    if part == "home":
+        # Its end goes home, signing in.
+        walker.walk_scene("sign-in screen", lambda: None)
+    walker.look(False, part)
+    walker.look(True, part)
 
-    for scene, name in FOUND_BY_NAME:
+    for scene, name in FOUND_BY_NAME[part]:
         if (scene, name) not in walker.checked:
             walker.failures.append("%s: no control named %r" % (scene, name))
     print("pressed %d controls; by design:\n  %s" % (walker.pressed, "\n  ".join(walker.notes)), flush=True)
@@ -554,5 +600,16 @@ def walk(run):
         raise StepFailed("the walk found %d faults:\n  %s" % (len(walker.failures), "\n  ".join(walker.failures)))
 
 
+def take_part():
+    """The walk's own option, taken off the harness's: --part home|practice."""
+    at = sys.argv.index("--part") if "--part" in sys.argv else -1
+    if at < 0 or at + 1 >= len(sys.argv) or sys.argv[at + 1] not in PARTS:
+        sys.exit("walk.py: --part %s is needed" % "|".join(PARTS))
+    part = sys.argv[at + 1]
+    del sys.argv[at:at + 2]
+    return part
+
+
 if __name__ == "__main__":
-    ui.Run("walk").main(walk)
+    chosen = take_part()
+    ui.Run("walk of the %s part" % chosen).main(lambda run: walk(run, chosen))

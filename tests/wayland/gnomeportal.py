@@ -357,7 +357,7 @@ def toggles_twice(session, keyboard, run):
 
 def drive(args, session, keyboard):
     sys.argv = [sys.argv[0], "--program", session.path("bin/vuzo"), "--fake-service", args.fake_service,
-                "--port", str(args.port), "--output", os.path.join(args.output, "program")]
+                "--output", os.path.join(args.output, "program")]
     run = ui.Run("the hot key on GNOME")
     run.home = session.path("home")
 
