@@ -22,7 +22,8 @@ Loader {
     anchors.fill: parent
     active: text !== "" && hovered && !held
     sourceComponent: PlainToolTip {
-        visible: true
+        // Hidden as the Loader lets it go, not when it is deleted later.
+        visible: tip.active
         delay: tip.delay
         text: tip.text
     }
