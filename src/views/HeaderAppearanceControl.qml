@@ -25,9 +25,8 @@ Item {
         transparent: control.transparent
     }
 
-    Accessible.role: Accessible.Grouping
-    Accessible.name: "明暗调节"
-    Accessible.description: Theme.percentText(control.level)
+    // The slider carries the row's name and its value for a screen reader:
+    // the row itself is no node of the tree, which would say both again.
 
     Row {
         id: row

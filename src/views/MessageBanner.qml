@@ -1,10 +1,14 @@
 import QtQuick
 import Vuzo
 
-// A capsule banner for an error or a notice. Only its close button dismisses it.
+// A capsule banner for an error or a notice. Only its close button dismisses
+// it. A screen reader speaks the message as the banner comes (`shown`), and
+// each new message while it stays.
 Item {
     id: banner
     property string message
+    // False while it goes (it keeps its last message on the way out).
+    property bool shown: true
     property bool isError: false
     property bool transparent: false
     // Longer messages wrap within this width.
@@ -35,6 +39,10 @@ Item {
         color: banner.transparent ? Theme.withOpacity(Theme.appTitle, Theme.levelScaled(0.06, Theme.level)) : banner.statusColor
         border.width: banner.transparent ? 1 : 0
         border.color: Theme.withOpacity(Theme.appTitle, Theme.levelScaled(0.42, Theme.level))
+    }
+
+    SpokenMessage {
+        text: banner.shown ? banner.message : ""
     }
 
     TextMetrics {

@@ -57,15 +57,17 @@ Item {
             layer.enabled: zoomModal.cutoutActive
             layer.effect: zoomModal.cutoutEffect
 
-            Item {
+            ScreenReaderHidden {
                 id: underInk
                 anchors.fill: parent
+                hidden: inkModal.covering
                 layer.enabled: inkModal.cutoutActive
                 layer.effect: inkModal.cutoutEffect
 
-                Item {
+                ScreenReaderHidden {
                     id: stack
                     anchors.fill: parent
+                    hidden: helpModal.covering
                     layer.enabled: helpModal.cutoutActive
                     layer.effect: helpModal.cutoutEffect
 
@@ -197,6 +199,7 @@ Item {
                             objectName: "messageBanner"
                             message: bannerHost.message
                             isError: bannerHost.isError
+                            shown: bannerHost.shown
                             transparent: root.transparent
                             maximumWidth: stack.width - 40
                             onDismissed: rootViewState.dismissBanner()

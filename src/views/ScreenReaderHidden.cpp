@@ -50,5 +50,22 @@ ScreenReaderHidden::ScreenReaderHidden(QQuickItem *parent)
 {
     // Listed by its parent (as a hidden leaf) instead of being passed over
     // for its children, as an item that is no accessible of its own is.
-    QQuickItemPrivate::get(this)->setAccessible();
+    QQuickItemPrivate::get(this)->isAccessible = m_hidden;
+}
+
+void ScreenReaderHidden::setHidden(bool hidden)
+{
+    if (m_hidden == hidden)
+        return;
+    m_hidden = hidden;
+    QQuickItemPrivate::get(this)->isAccessible = hidden;
+    Q_EMIT hiddenChanged();
+    // The nearest node above has other children now: this leaf, or what it holds.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleInterface *above = self ? self->parent() : nullptr) {
+        QAccessibleEvent event(above, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -169,11 +169,13 @@ Item {
                 }
             }
             AppText {
+                id: hexError
                 objectName: "inkHexError"
                 visible: controller.invalidHex
                 text: "请输入六位 RGB 色值，例如 #22A06B"
                 font.pixelSize: 11
                 color: Theme.appRed
+                SpokenMessage { text: hexError.text }
             }
         }
 

@@ -72,10 +72,12 @@ ListView {
             anchors.centerIn: parent
             spacing: 10
             AppText {
+                id: loadError
                 objectName: "historyLoadError"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, footer.width)
                 text: list.tabState ? list.tabState.errorText : ""
+                SpokenMessage { text: loadError.text }
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12

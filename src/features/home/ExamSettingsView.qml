@@ -437,6 +437,8 @@ Item {
                         color: draftObject.hasShortcutError ? "red" : Theme.appSecondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
+                        // The error is spoken as it comes; the hint is not a message.
+                        SpokenMessage { text: draftObject.hasShortcutError ? draftObject.shortcutError : "" }
                     }
                     TextButton {
                         objectName: "restoreDefaultKeys"
@@ -461,6 +463,7 @@ Item {
                 font.pixelSize: 11
                 color: "red"
                 wrapMode: Text.Wrap
+                SpokenMessage { text: draftObject.confirmError }
             }
 
             AppControl {

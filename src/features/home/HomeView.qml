@@ -42,9 +42,10 @@ Item {
     }
 
     // Content, with each open card's shape cut out of it in the transparent look.
-    Item {
+    ScreenReaderHidden {
         id: underLogout
         anchors.fill: parent
+        hidden: settingsModal.covering || logoutModal.covering
         layer.enabled: logoutModal.cutoutActive
         layer.effect: logoutModal.cutoutEffect
         Item {

@@ -58,7 +58,7 @@ Item {
         focusRadius: 8
         // The whole row takes clicks, its 8 pt below the title included.
         hitMarginBottom: 8
-        Accessible.description: row.expanded ? "收起目录" : "展开目录"
+        Accessible.description: HomeText.menuRowDescription(row.needVip, row.expanded ? "收起目录" : "展开目录")
         onClicked: {
             row.ListView.view.animateChanges = false;
             AppModel.toggleMenuRow(row.index);
@@ -95,6 +95,7 @@ Item {
                 height: 12
                 name: "lock.fill"
                 color: Theme.appPrimary
+                Accessible.role: Accessible.Graphic
                 Accessible.name: "会员内容"
             }
         }
@@ -163,6 +164,8 @@ Item {
             width: parent.width - 32
             height: parent.height
             text: HomeText.menuRowToolTip(row.name)
+            // The lock and the count are read with the row.
+            Accessible.description: HomeText.menuRowDescription(row.needVip, countText.text)
             focusRadius: 8
             onClicked: AppModel.startOpenMenuRow(row.index)
             // A set may open from here: the content engine gets ready.
@@ -193,6 +196,7 @@ Item {
                     height: 12
                     name: "lock.fill"
                     color: Theme.appPrimary
+                    Accessible.role: Accessible.Graphic
                     Accessible.name: "会员内容"
                 }
             }

@@ -130,6 +130,7 @@ Item {
         }
         // Over the whole page: the keyboard goes to "立即返回", and Tab stays on it.
         onVisibleChanged: if (visible) returnButton.forceActiveFocus()
+        SpokenMessage { text: "支付成功，会员权益已开通" }
         ModalKeyGuard {
             active: successOverlay.visible
             tabScope: successOverlay

@@ -41,6 +41,8 @@ AppControl {
     implicitHeight: Math.max(badge.height, contentLoader.height + 5, mark.visible ? mark.height + 5 : 0) + 30
 
     text: letter
+    // The option's words and its mark are read with the letter.
+    Accessible.description: ContentViewRules.optionDescription(content, feedback)
     focusRadius: 11
     // A press that travels is a swipe across the page, not a choice.
     dragCancelsClick: true

@@ -43,8 +43,11 @@ QuestionCard {
                                          : Theme.appGreen
             }
             AppText {
+                id: correctAnswer
                 objectName: "correctAnswerText"
                 Accessible.ignored: !enabled // neighbour pages are disabled and not on screen
+                // Spoken as the answer is revealed, on the page being answered only.
+                SpokenMessage { text: correctAnswer.enabled ? correctAnswer.text : "" }
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, rows.width - 24)
                 text: "正确答案：" + (panel.bodyState ? panel.bodyState.correctAnswer : "")
