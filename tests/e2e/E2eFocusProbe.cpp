@@ -63,7 +63,9 @@ QJsonObject describe(QObject *focus)
     qreal opacity = 1;
     for (QQuickItem *up = item; up; up = up->parentItem()) {
         opacity *= up->opacity();
-        if (qobject_cast<ScreenReaderHidden *>(up))
+        // Out of a screen reader's reach, as the warm-up page is (the
+        // screens' own wrappers hide only what an open card covers).
+        if (const auto *hidden = qobject_cast<ScreenReaderHidden *>(up); hidden && hidden->hidden())
             warmup = true;
         if (up->inherits("QQuickWebEngineView"))
             web = true;
