@@ -45,9 +45,22 @@ Item {
         }
     }
 
-    Item {
+    // A sheet a content view lays over the whole window (a question's image,
+    // put beside this content) is a card too: while it is up, what lies
+    // under it is out of a screen reader's reach.
+    readonly property bool showsSheet: {
+        const children = root.children;
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].objectName === "imageViewerSheet")
+                return true;
+        }
+        return false;
+    }
+
+    ScreenReaderHidden {
         id: windowShape
         anchors.fill: parent
+        hidden: root.showsSheet
         // Everything up to the cards is clipped to the window's rounded shape
         // (the cutout, drawn last in here).
 

@@ -58,14 +58,9 @@ void ScreenReaderHidden::setHidden(bool hidden)
     if (m_hidden == hidden)
         return;
     m_hidden = hidden;
+    // The node above lists this leaf, or what it holds, when next asked. No
+    // event says so: Qt's children-changed signal for a reorder has a form
+    // AT-SPI refuses, and a screen reader asks afresh as it reads.
     QQuickItemPrivate::get(this)->isAccessible = hidden;
     Q_EMIT hiddenChanged();
-    // The nearest node above has other children now: this leaf, or what it holds.
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this);
-    if (QAccessibleInterface *above = self ? self->parent() : nullptr) {
-        QAccessibleEvent event(above, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
-    }
 }

@@ -63,9 +63,8 @@ QJsonObject describe(QObject *focus)
     qreal opacity = 1;
     for (QQuickItem *up = item; up; up = up->parentItem()) {
         opacity *= up->opacity();
-        // Out of a screen reader's reach, as the warm-up page is (the
-        // screens' own wrappers hide only what an open card covers).
-        if (const auto *hidden = qobject_cast<ScreenReaderHidden *>(up); hidden && hidden->hidden())
+        // Out of a screen reader's sight: the warm-up page, or a screen under an open card.
+        if (auto *hidden = qobject_cast<ScreenReaderHidden *>(up); hidden && hidden->hidden())
             warmup = true;
         if (up->inherits("QQuickWebEngineView"))
             web = true;

@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -362,6 +363,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!reachable(onCard));
         for (const QString &name : beneath)
             QVERIFY2(reachable(name), qPrintable(name));
+    }
+
+    // A question's image opens in a sheet over the whole window, laid beside
+    // the root view's content: while it is up, the window under it is out
+    // of reach; the sheet's own close button is not.
+    void imageSheetHidesTheWindowBeneath()
+    {
+        showRootView();
+        ViewTest::settle();
+        const auto reachable = [this](const QString &name) {
+            const auto nodes = treeOf(m_view.get());
+            return std::any_of(nodes.cbegin(), nodes.cend(), [&](const auto &node) { return node.first == name; });
+        };
+        QVERIFY(reachable(QStringLiteral("退出登录")));
+        QQmlComponent component(m_view->engine());
+        component.setData("import Vuzo\nImageViewerSheet {}", QUrl(QStringLiteral("qrc:/Vuzo/SheetTest.qml")));
+        std::unique_ptr<QQuickItem> sheet(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(sheet, qPrintable(component.errorString()));
+        sheet->setParentItem(m_view->rootObject());
+        QTRY_VERIFY(reachable(QStringLiteral("关闭")));
+        for (const char *name : {"退出登录", "透明模式", "练习"})
+            QVERIFY2(!reachable(QString::fromUtf8(name)), name);
+        sheet.reset();
+        QTRY_VERIFY(reachable(QStringLiteral("退出登录")));
+        QVERIFY(!reachable(QStringLiteral("关闭")));
     }
 };
 
