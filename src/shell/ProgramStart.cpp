@@ -3,6 +3,7 @@
 #include "features/content/ContentEngineSetup.h"
 #include "platform/ProgramLanguage.h"
 #include "views/SceneSetup.h"
+#include "views/ScreenReaderEvents.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -19,6 +20,7 @@ void afterApplication()
 {
     ProgramLanguage::installQtTranslations();
     SceneSetup::apply();
+    ScreenReaderEvents::install();
     ContentEngineSetup::chooseCompositing();
 }
 

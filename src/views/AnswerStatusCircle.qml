@@ -40,7 +40,8 @@ AppControl {
         color: style.fillColor
     }
 
-    Text {
+    AppText {
+        decorative: true
         objectName: "answerNumber"
         anchors.centerIn: parent
         // The badge needs room: an answered number moves up and left.

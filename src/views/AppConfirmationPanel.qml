@@ -44,22 +44,18 @@ FocusScope {
         width: panel.width - 48
         spacing: Theme.spacingXL
 
-        Text {
+        AppText {
             width: parent.width
             text: panel.title
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSubhead
             font.weight: Font.DemiBold
             color: Theme.appTitle
             wrapMode: Text.Wrap
         }
-        Text {
+        AppText {
             width: parent.width
             text: panel.message
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontBody
             color: Theme.appTitle

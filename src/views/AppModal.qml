@@ -36,6 +36,10 @@ Item {
     signal dismissed()
 
     readonly property Item cardItem: loader.item as Item
+    // While it holds the window, what lies beneath takes no click and no
+    // key: its owner hides that from a screen reader too, putting it in a
+    // ScreenReaderHidden whose `hidden` is this.
+    readonly property bool covering: isPresented && holdsWindow
     // The card's measured size; zero while not presented, so a new
     // presentation never shows a hole of a stale size.
     readonly property size modalSize: isPresented && loader.item ? Qt.size(loader.width, loader.height) : Qt.size(0, 0)

@@ -52,7 +52,7 @@ Item {
         Item {
             width: parent.width
             height: 28
-            Text {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "明暗调节"
                 font.pixelSize: 17
@@ -86,7 +86,7 @@ Item {
                 ]
                 // 3 between lines: each line is 3 higher than the face's
                 // own, and the last one's extra is given back.
-                Text {
+                AppText {
                     required property string modelData
                     width: parent.width
                     height: Math.max(0, implicitHeight - 3)
@@ -103,7 +103,7 @@ Item {
         Item {
             width: parent.width
             height: done.implicitHeight
-            Text {
+            AppText {
                 objectName: "helpLevelText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "当前亮度 " + Theme.percentText(panel.level)

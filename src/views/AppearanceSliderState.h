@@ -23,12 +23,15 @@ class AppearanceSliderState : public QObject
     Q_PROPERTY(QColor thumbShadowColor READ thumbShadowColor NOTIFY changed)
     // The caption, sun symbols, percentage and help symbol of the row.
     Q_PROPERTY(QColor rowColor READ rowColor NOTIFY changed)
+    // The step, for the slider's accessible value.
+    Q_PROPERTY(double step READ stepValue CONSTANT)
 
 public:
     static constexpr double minimumLevel = 0.35;
     static constexpr double maximumLevel = 1.65;
     static constexpr double span = maximumLevel - minimumLevel;
     static constexpr double step = 0.05;
+    [[nodiscard]] static double stepValue() { return step; }
 
     explicit AppearanceSliderState(QObject *parent = nullptr);
 

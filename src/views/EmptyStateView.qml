@@ -17,7 +17,7 @@ Item {
             name: empty.systemImage
             color: Theme.appSecondary
         }
-        Text {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: empty.title
             textFormat: Text.PlainText

@@ -89,14 +89,28 @@ bool isShown(const QQuickItem *item)
 
 // A control as the accessibility tree sees it: Qt Quick's own view of the
 // item (role, name, place, children), with the press action that a click
-// has and the disabled state that Qt 6.4 leaves out.
+// has and the disabled state that Qt 6.4 leaves out. The action has no key
+// binding: a screen reader speaks one after the control's name as its
+// shortcut, and Space and Return press every control alike.
+//
+// A slider's value is a number a screen reader can read before Qt 6.8 too
+// (accessibleValue in steps of accessibleStep: the level in percent, not 1
+// for 100%), and from Qt 6.8 on the text it reads (valueText, "100%"),
+// which Qt 6.4 cannot hand over. It gives no range: Orca reads a value as
+// the percentage value / (maximum − minimum) beside its text, 76 percent
+// for 100% of the 35% ... 165% brightness.
 class FocusControlAccessible : public QAccessibleQuickItem
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    , public QAccessibleAttributesInterface
+#endif
 {
 public:
     explicit FocusControlAccessible(FocusControl *control)
         : QAccessibleQuickItem(control)
     {
     }
+
+    [[nodiscard]] FocusControl *control() const { return static_cast<FocusControl *>(item()); }
 
     QAccessible::State state() const override
     {
@@ -108,6 +122,32 @@ public:
         }
         return state;
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::AttributesInterface && !control()->valueText().isEmpty())
+            return static_cast<QAccessibleAttributesInterface *>(this);
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+
+    QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
+    QVariant attributeValue(QAccessible::Attribute key) const override
+    {
+        if (key != QAccessible::Attribute::Custom)
+            return {};
+        return QVariant::fromValue(QHash<QString, QString>{{QStringLiteral("valuetext"), control()->valueText()}});
+    }
+#endif
+
+    QVariant currentValue() const override { return ownOr("accessibleValue", QAccessibleQuickItem::currentValue()); }
+    QVariant minimumStepSize() const override
+    {
+        return ownOr("accessibleStep", QAccessibleQuickItem::minimumStepSize());
+    }
+    // The value follows the model; it moves by the increase and decrease
+    // actions (and the arrows), which go through the control's own rules.
+    void setCurrentValue(const QVariant &) override {}
 
     // A slider or a wheel is set, not pressed: it keeps the actions Qt
     // Quick gives it (increase, decrease).
@@ -132,6 +172,8 @@ public:
         }
         if (item()->isEnabled())
             names.append(setFocusAction());
+        // Qt Quick lists a slider's increase and decrease twice.
+        names.removeDuplicates();
         return names;
     }
 
@@ -140,17 +182,17 @@ public:
         if (!item()->isEnabled())
             return;
         if (pressable() && (name == pressAction() || name == toggleAction())) {
-            static_cast<FocusControl *>(item())->activate();
+            control()->activate();
             return;
         }
         QAccessibleQuickItem::doAction(name);
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
+private:
+    [[nodiscard]] QVariant ownOr(const char *property, const QVariant &fallback) const
     {
-        if (name == pressAction())
-            return {QStringLiteral("Space"), QStringLiteral("Return")};
-        return QAccessibleQuickItem::keyBindingsForAction(name);
+        const QVariant own = item()->property(property);
+        return own.isValid() ? own : fallback;
     }
 };
 
@@ -220,6 +262,18 @@ FocusControl::FocusControl(QQuickItem *parent)
         if (hasActiveFocus())
             Q_EMIT focusVisibleChanged();
     });
+}
+
+void FocusControl::setValueText(const QString &text)
+{
+    if (m_valueText == text)
+        return;
+    m_valueText = text;
+    Q_EMIT valueTextChanged();
+    if (!QAccessible::isActive() || !isComponentComplete())
+        return;
+    QAccessibleValueChangeEvent event(this, property("accessibleValue"));
+    QAccessible::updateAccessibility(&event);
 }
 
 bool FocusControl::focusVisible() const

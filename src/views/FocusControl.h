@@ -25,11 +25,16 @@ class FocusControl : public QQuickItem
     // A slider's or a wheel's: while its focus shows, the arrow keys are its
     // own, not the window's page keys.
     Q_PROPERTY(bool takesArrowKeys MEMBER m_takesArrowKeys NOTIFY takesArrowKeysChanged)
+    // A slider's value as a screen reader reads it ("100%"); a slider also
+    // gives its value as a number, in accessibleValue and accessibleStep.
+    Q_PROPERTY(QString valueText READ valueText WRITE setValueText NOTIFY valueTextChanged)
 
 public:
     explicit FocusControl(QQuickItem *parent = nullptr);
 
     [[nodiscard]] bool focusVisible() const;
+    [[nodiscard]] QString valueText() const { return m_valueText; }
+    void setValueText(const QString &text);
 
     // What a click, Space, Return and the press action do: clicked(), unless
     // the control is disabled or not shown.
@@ -48,6 +53,7 @@ Q_SIGNALS:
     void clicked();
     void focusVisibleChanged();
     void takesArrowKeysChanged();
+    void valueTextChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -60,4 +66,5 @@ private:
     void scrollIntoView();
 
     bool m_takesArrowKeys = false;
+    QString m_valueText;
 };

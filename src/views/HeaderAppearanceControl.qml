@@ -26,16 +26,16 @@ Item {
         transparent: control.transparent
     }
 
-    Accessible.role: Accessible.Grouping
-    Accessible.name: "明暗调节"
-    Accessible.description: Theme.percentText(control.level)
+    // The slider carries the row's name and its value for a screen reader:
+    // the row itself is no node of the tree, which would say both again.
 
     Row {
         id: row
         height: parent.height
         spacing: Theme.spacingS
 
-        Text {
+        AppText {
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             height: 28
             verticalAlignment: Text.AlignVCenter
@@ -69,7 +69,8 @@ Item {
             SymbolIcon { anchors.centerIn: parent; width: 13; height: 13; name: "sun.max.fill"; color: control.rowColor }
             WindowDragArea { anchors.fill: parent; movable: control.movable; panel: control.panel }
         }
-        Text {
+        AppText {
+            decorative: true
             objectName: "appearancePercent"
             anchors.verticalCenter: parent.verticalCenter
             width: 34

@@ -26,9 +26,12 @@ FocusControl {
         hovering: mouse.containsMouse
     }
 
+    // What a screen reader reads: the level in percent, and as its text.
+    readonly property real accessibleValue: Theme.roundedPercent(value)
+    readonly property real accessibleStep: Theme.roundedPercent(sliderState.step)
+    valueText: Theme.percentText(value)
     Accessible.role: Accessible.Slider
     Accessible.name: "明暗调节"
-    Accessible.description: Theme.percentText(slider.value)
     Accessible.onIncreaseAction: slider.moved(sliderState.incremented(slider.value))
     Accessible.onDecreaseAction: slider.moved(sliderState.decremented(slider.value))
     Keys.onRightPressed: slider.moved(sliderState.incremented(slider.value))

@@ -12,10 +12,14 @@ class InkIntensityMapping : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
+    // The step, for the slider's accessible value.
+    Q_PROPERTY(double step READ stepValue CONSTANT)
+
 public:
     static constexpr double minimum = 0.1;
     static constexpr double maximum = 1.0;
     static constexpr double step = 0.05;
+    [[nodiscard]] static double stepValue() { return step; }
 
     explicit InkIntensityMapping(QObject *parent = nullptr);
 

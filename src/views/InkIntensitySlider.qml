@@ -15,9 +15,12 @@ FocusControl {
 
     implicitHeight: 24
 
+    // What a screen reader reads: the intensity in percent, and as its text.
+    readonly property real accessibleValue: Theme.roundedPercent(intensity)
+    readonly property real accessibleStep: Theme.roundedPercent(InkIntensityMapping.step)
+    valueText: Theme.percentText(intensity)
     Accessible.role: Accessible.Slider
     Accessible.name: "颜色透明度"
-    Accessible.description: Theme.percentText(intensity)
     Accessible.onIncreaseAction: slider.moved(InkIntensityMapping.incremented(slider.intensity))
     Accessible.onDecreaseAction: slider.moved(InkIntensityMapping.decremented(slider.intensity))
     Keys.onRightPressed: slider.moved(InkIntensityMapping.incremented(slider.intensity))

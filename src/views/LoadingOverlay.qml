@@ -41,7 +41,7 @@ Item {
                 size: 32
                 color: overlay.transparent ? Theme.withOpacity(Theme.appTitle, Theme.levelCapped(Theme.level)) : Theme.appPrimary
             }
-            Text {
+            AppText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "加载中…"
                 font.pixelSize: Theme.fontBody

@@ -1,10 +1,14 @@
 import QtQuick
 import Vuzo
 
-// A capsule banner for an error or a notice. Only its close button dismisses it.
+// A capsule banner for an error or a notice. Only its close button dismisses
+// it. A screen reader speaks the message as the banner comes (`shown`), and
+// each new message while it stays.
 Item {
     id: banner
     property string message
+    // False while it goes (it keeps its last message on the way out).
+    property bool shown: true
     property bool isError: false
     property bool transparent: false
     // Longer messages wrap within this width.
@@ -37,6 +41,10 @@ Item {
         border.color: Theme.withOpacity(Theme.appTitle, Theme.levelScaled(0.42, Theme.level))
     }
 
+    SpokenMessage {
+        text: banner.shown ? banner.message : ""
+    }
+
     TextMetrics {
         id: metrics
         font: messageText.font
@@ -55,11 +63,9 @@ Item {
             name: banner.isError ? "exclamationmark.circle.fill" : "checkmark.circle.fill"
             color: banner.foreground
         }
-        Text {
+        AppText {
             id: messageText
             objectName: "bannerText"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(metrics.advanceWidth + 1, banner.maximumWidth - 32 - 20 - 15 - 16))
             wrapMode: Text.Wrap

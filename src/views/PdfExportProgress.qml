@@ -35,7 +35,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 color: Qt.rgba(0, 0, 0, 0.7)
             }
-            Text {
+            AppText {
                 objectName: "exportProgressText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: progress.text

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Vuzo
 
 // A tool tip for text that comes from the service: shown as plain text,
 // never as markup (which would render, and load an image it names). Made
@@ -7,7 +8,8 @@ import QtQuick.Controls.Basic
 ToolTip {
     id: tip
     delay: 700
-    contentItem: Text {
+    contentItem: AppText {
+        decorative: true
         text: tip.text
         textFormat: Text.PlainText
         font: tip.font

@@ -62,8 +62,9 @@ AppControl {
             name: button.symbol === "" ? "checkmark" : button.symbol
             color: button.labelColor
         }
-        Text {
+        AppText {
             id: label
+            decorative: true
             objectName: "primaryLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: button.text

@@ -21,8 +21,9 @@ AppControl {
         border.width: button.highlighted ? 0 : 1
         border.color: Qt.rgba(0, 0, 0, button.hovered ? 0.28 : 0.18)
     }
-    Text {
+    AppText {
         id: label
+        decorative: true
         anchors.centerIn: parent
         text: button.text
         textFormat: Text.PlainText

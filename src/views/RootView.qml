@@ -45,9 +45,22 @@ Item {
         }
     }
 
-    Item {
+    // A sheet a content view lays over the whole window (a question's image,
+    // put beside this content) is a card too: while it is up, what lies
+    // under it is out of a screen reader's reach.
+    readonly property bool showsSheet: {
+        const children = root.children;
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].objectName === "imageViewerSheet")
+                return true;
+        }
+        return false;
+    }
+
+    ScreenReaderHidden {
         id: windowShape
         anchors.fill: parent
+        hidden: root.showsSheet
         // Everything up to the cards is clipped to the window's rounded shape
         // (the cutout, drawn last in here).
 
@@ -57,15 +70,17 @@ Item {
             layer.enabled: zoomModal.cutoutActive
             layer.effect: zoomModal.cutoutEffect
 
-            Item {
+            ScreenReaderHidden {
                 id: underInk
                 anchors.fill: parent
+                hidden: inkModal.covering
                 layer.enabled: inkModal.cutoutActive
                 layer.effect: inkModal.cutoutEffect
 
-                Item {
+                ScreenReaderHidden {
                     id: stack
                     anchors.fill: parent
+                    hidden: helpModal.covering
                     layer.enabled: helpModal.cutoutActive
                     layer.effect: helpModal.cutoutEffect
 
@@ -197,6 +212,7 @@ Item {
                             objectName: "messageBanner"
                             message: bannerHost.message
                             isError: bannerHost.isError
+                            shown: bannerHost.shown
                             transparent: root.transparent
                             maximumWidth: stack.width - 40
                             onDismissed: rootViewState.dismissBanner()

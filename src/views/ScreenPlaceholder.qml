@@ -8,7 +8,7 @@ Item {
     signal beginEditing()
     signal endEditing()
 
-    Text {
+    AppText {
         anchors.centerIn: parent
         text: placeholder.screenName
         font.pixelSize: Theme.fontSubhead

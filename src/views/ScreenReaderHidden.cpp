@@ -50,5 +50,17 @@ ScreenReaderHidden::ScreenReaderHidden(QQuickItem *parent)
 {
     // Listed by its parent (as a hidden leaf) instead of being passed over
     // for its children, as an item that is no accessible of its own is.
-    QQuickItemPrivate::get(this)->setAccessible();
+    QQuickItemPrivate::get(this)->isAccessible = m_hidden;
+}
+
+void ScreenReaderHidden::setHidden(bool hidden)
+{
+    if (m_hidden == hidden)
+        return;
+    m_hidden = hidden;
+    // The node above lists this leaf, or what it holds, when next asked. No
+    // event says so: Qt's children-changed signal for a reorder has a form
+    // AT-SPI refuses, and a screen reader asks afresh as it reads.
+    QQuickItemPrivate::get(this)->isAccessible = hidden;
+    Q_EMIT hiddenChanged();
 }

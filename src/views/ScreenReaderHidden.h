@@ -3,16 +3,30 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-// An item whose whole subtree a screen reader never sees: neither it nor
-// anything below it is in the accessibility tree. For what is drawn for the
-// program's own sake only, such as the page that warms the content engine
-// up: a web page reports its empty document as focused, which would pull a
-// screen reader's attention into a page nobody can see.
+// An item whose whole subtree a screen reader does not see while `hidden`:
+// neither it nor anything below it is in the accessibility tree. For what
+// is drawn for the program's own sake only, such as the page that warms the
+// content engine up (a web page reports its empty document as focused,
+// which would pull a screen reader's attention into a page nobody can see),
+// and for what lies under an open card, which takes no click or key. While
+// not hidden it is not in the tree itself: what it holds is read as if its
+// parent held it.
 class ScreenReaderHidden : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(bool hidden READ hidden WRITE setHidden NOTIFY hiddenChanged)
+
 public:
     explicit ScreenReaderHidden(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] bool hidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+
+Q_SIGNALS:
+    void hiddenChanged();
+
+private:
+    bool m_hidden = true;
 };

@@ -15,8 +15,9 @@ AppControl {
     focusRadius: 4
     focusSpread: 4
 
-    Text {
+    AppText {
         id: label
+        decorative: true
         anchors.fill: parent
         verticalAlignment: Text.AlignVCenter
         text: button.text

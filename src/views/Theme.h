@@ -135,7 +135,7 @@ public:
     Q_INVOKABLE static QString percentText(double level);
     // The whole percent of a level; non-finite levels give 0 and huge ones
     // are held at the range of a 64-bit integer.
-    [[nodiscard]] static qint64 roundedPercent(double level);
+    Q_INVOKABLE [[nodiscard]] static qint64 roundedPercent(double level);
 
 Q_SIGNALS:
     void changed();

@@ -29,7 +29,7 @@ Item {
         Item {
             width: parent.width
             height: 28
-            Text {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "透明模式文字颜色"
                 font.pixelSize: 17
@@ -50,7 +50,8 @@ Item {
         Column {
             width: parent.width
             spacing: 10
-            Text {
+            AppText {
+                decorative: true
                 text: "色相与饱和度"
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
@@ -79,14 +80,16 @@ Item {
             Item {
                 width: parent.width
                 height: intensityTitle.implicitHeight
-                Text {
+                AppText {
                     id: intensityTitle
+                    decorative: true
                     text: "颜色透明度"
                     font.pixelSize: Theme.fontCaption
                     font.weight: Font.Medium
                     color: Theme.appTitle
                 }
-                Text {
+                AppText {
+                    decorative: true
                     objectName: "intensityPercent"
                     anchors.right: parent.right
                     text: controller.intensityPercentText
@@ -113,7 +116,8 @@ Item {
         Column {
             width: parent.width
             spacing: 7
-            Text {
+            AppText {
+                decorative: true
                 text: "十六进制色值"
                 font.pixelSize: Theme.fontCaption
                 font.weight: Font.Medium
@@ -147,7 +151,8 @@ Item {
                     // Every edit goes through the sheet, which rewrites the text.
                     onTextEdited: controller.handleHexInput(text)
 
-                    Text {
+                    AppText {
+                        decorative: true
                         anchors.verticalCenter: parent.verticalCenter
                         visible: field.text.length === 0
                         text: "#RRGGBB"
@@ -163,12 +168,14 @@ Item {
                     }
                 }
             }
-            Text {
+            AppText {
+                id: hexError
                 objectName: "inkHexError"
                 visible: controller.invalidHex
                 text: "请输入六位 RGB 色值，例如 #22A06B"
                 font.pixelSize: 11
                 color: Theme.appRed
+                SpokenMessage { text: hexError.text }
             }
         }
 
@@ -198,7 +205,7 @@ Item {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 7
-                    Text {
+                    AppText {
                         text: "实时文字预览"
                         font.pixelSize: Theme.fontCallout
                         font.weight: Font.DemiBold
@@ -218,7 +225,7 @@ Item {
                                     name: modelData.symbol
                                     color: Theme.appSecondary
                                 }
-                                Text {
+                                AppText {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: modelData.title
                                     font.pixelSize: Theme.fontCaption
@@ -262,8 +269,9 @@ Item {
                     border.width: 1
                     border.color: controller.liveDoneColor
                 }
-                Text {
+                AppText {
                     id: doneLabel
+                    decorative: true
                     anchors.centerIn: parent
                     text: "完成"
                     font.pixelSize: Theme.fontSubhead

@@ -121,7 +121,7 @@ Item {
             panel: header.panel
         }
 
-        Text {
+        AppText {
             objectName: "maskedMobile"
             visible: headerState.showsMaskedMobile
             Layout.preferredHeight: 36
@@ -183,7 +183,8 @@ Item {
                     name: headerState.transparencyIcon
                     color: toggle.labelColor
                 }
-                Text {
+                AppText {
+                    decorative: true
                     objectName: "transparencyTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: headerState.transparencyTitle
@@ -249,7 +250,8 @@ Item {
                 id: autoHideRow
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 7
-                Text {
+                AppText {
+                    decorative: true
                     anchors.verticalCenter: parent.verticalCenter
                     text: "自动隐藏"
                     font.pixelSize: Theme.fontCaption

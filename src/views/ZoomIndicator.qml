@@ -55,7 +55,7 @@ Item {
         anchors.centerIn: parent
         spacing: Theme.spacingL
 
-        Text {
+        AppText {
             objectName: "zoomPercent"
             anchors.verticalCenter: parent.verticalCenter
             width: 50
@@ -101,8 +101,9 @@ Item {
                 border.width: 1
                 border.color: badge.transparent ? Theme.withOpacity(Theme.appSecondary, 0.3) : Theme.appPrimary
             }
-            Text {
+            AppText {
                 id: resetText
+                decorative: true
                 anchors.centerIn: parent
                 text: "重置"
                 font.pixelSize: Theme.fontCallout

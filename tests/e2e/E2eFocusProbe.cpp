@@ -63,7 +63,8 @@ QJsonObject describe(QObject *focus)
     qreal opacity = 1;
     for (QQuickItem *up = item; up; up = up->parentItem()) {
         opacity *= up->opacity();
-        if (qobject_cast<ScreenReaderHidden *>(up))
+        // Out of a screen reader's sight: the warm-up page, or a screen under an open card.
+        if (auto *hidden = qobject_cast<ScreenReaderHidden *>(up); hidden && hidden->hidden())
             warmup = true;
         if (up->inherits("QQuickWebEngineView"))
             web = true;

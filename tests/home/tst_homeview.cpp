@@ -590,6 +590,37 @@ private Q_SLOTS:
         QTRY_COMPARE(rowCount(), expanded);
     }
 
+    // A screen reader reads a row's lock with its name ("会员内容", where the
+    // lock shows), and a practice row's count, shown beside its name.
+    void menuRowsReadTheirLockAndCount()
+    {
+        if (!show(QStringLiteral("101")))
+            return;
+        int locked = 0;
+        int open = 0;
+        for (const QString &name : {QStringLiteral("menuCardHeader"), QStringLiteral("menuPracticeRow")}) {
+            for (QQuickItem *control : items(name)) {
+                if (!control->isVisible())
+                    continue;
+                QQuickItem *row = control;
+                while (row && !row->property("needVip").isValid())
+                    row = row->parentItem();
+                QVERIFY(row);
+                const QString description = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+                const bool lockShown = row->property("needVip").toInt() == 1;
+                QVERIFY2(description.startsWith(QStringLiteral("会员内容，")) == lockShown, qPrintable(description));
+                if (name == QStringLiteral("menuPracticeRow")) {
+                    const QString count = QStringLiteral("%1/%2").arg(row->property("userWorkCount").toInt())
+                                              .arg(row->property("count").toInt());
+                    QVERIFY2(description.endsWith(count), qPrintable(description));
+                }
+                ++(lockShown ? locked : open);
+            }
+        }
+        QVERIFY(locked > 0);
+        QVERIFY(open > 0);
+    }
+
     void emptyTreeOffersReload()
     {
         m_env->service.setData(cardMenuPath, QJsonArray());

@@ -464,6 +464,29 @@ private Q_SLOTS:
                  QStringLiteral("A & B 一 <3"));
         QCOMPARE(ContentViewRules::decodeCharacterReferences(QStringLiteral("x < y  z")), QStringLiteral("x < y  z"));
     }
+
+    // What a screen reader reads after an option's letter: the option's
+    // words as a sighted user reads them, then its mark once it has one.
+    void optionDescription_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("feedback");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("plain, unmarked") << "北京" << 0 << "北京";
+        QTest::newRow("plain with references") << " A &amp; B " << 0 << "A & B";
+        QTest::newRow("a less-than that is no tag") << "x < 3" << 0 << "x < 3";
+        QTest::newRow("HTML, right") << "<p>H<sub>2</sub>O</p>" << 1 << "H2O，正确";
+        QTest::newRow("HTML, wrong pick") << "<p>上海</p>" << -1 << "上海，错选";
+        QTest::newRow("an image only, wrong pick") << "<p><img src=\"https://img.example.com/a.png\"></p>" << 2 << "错选";
+        QTest::newRow("empty") << "" << 0 << "";
+    }
+    void optionDescription()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, feedback);
+        QFETCH(QString, description);
+        QCOMPARE(ContentViewRules::optionDescription(content, feedback), description);
+    }
 };
 
 QTEST_MAIN(TestQuestionRules)

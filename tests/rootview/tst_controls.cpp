@@ -203,6 +203,10 @@ private Q_SLOTS:
         QVERIFY(!accessible->state().disabled);
         pressThroughAccessibility(control);
         QCOMPARE(presses(), 4);
+        // No action has a key binding: a screen reader speaks one after the
+        // name as the control's shortcut ("return").
+        for (const QString &action : accessible->actionInterface()->actionNames())
+            QVERIFY2(accessible->actionInterface()->keyBindingsForAction(action).isEmpty(), qPrintable(action));
 
         // Back to the pointer: the ring goes, and the keys are no longer the
         // control's, which keeps the focus.
@@ -230,22 +234,31 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("qml");
         QTest::addColumn<int>("upKey");
         QTest::addColumn<int>("downKey");
+        // As a screen reader reads the value: the number, then the text,
+        // after one step up; none for the wheel, which reads as a description.
+        QTest::addColumn<double>("steppedValue");
+        QTest::addColumn<QString>("steppedText");
         QTest::newRow("brightness slider") << QByteArray(R"(HeaderAppearanceSlider {
             objectName: "control"; width: 80; height: 24; value: 1.0
-            onMoved: (v) => { presses++; value = v } })") << int(Qt::Key_Right) << int(Qt::Key_Left);
+            onMoved: (v) => { presses++; value = v } })") << int(Qt::Key_Right) << int(Qt::Key_Left)
+                                           << 105.0 << QStringLiteral("105%");
         QTest::newRow("ink intensity slider") << QByteArray(R"(InkIntensitySlider {
             objectName: "control"; width: 200; height: 24; intensity: 0.5
-            onMoved: (v) => { presses++; intensity = v } })") << int(Qt::Key_Up) << int(Qt::Key_Down);
+            onMoved: (v) => { presses++; intensity = v } })") << int(Qt::Key_Up) << int(Qt::Key_Down)
+                                              << 55.0 << QStringLiteral("55%");
         QTest::newRow("colour wheel, saturation") << QByteArray(R"(HSVColorWheel {
             objectName: "control"; width: 190; height: 190; hue: 0.5; saturation: 0.5
             property real value: saturation
-            onPicked: (h, s) => { presses++; hue = h; saturation = s } })") << int(Qt::Key_Up) << int(Qt::Key_Down);
+            onPicked: (h, s) => { presses++; hue = h; saturation = s } })") << int(Qt::Key_Up) << int(Qt::Key_Down)
+                                                  << 0.0 << QString();
     }
     void arrowKeysStepSliders()
     {
         QFETCH(QByteArray, qml);
         QFETCH(int, upKey);
         QFETCH(int, downKey);
+        QFETCH(double, steppedValue);
+        QFETCH(QString, steppedText);
         QVERIFY(loadControl(qml, false));
         QQuickItem *control = item("control");
         const char *valueName = control->property("intensity").isValid() ? "intensity" : "value";
@@ -260,6 +273,21 @@ private Q_SLOTS:
         key(upKey);
         QCOMPARE(presses(), 1);
         QVERIFY(control->property(valueName).toDouble() > start);
+        if (!steppedText.isEmpty()) {
+            QAccessibleInterface *accessible = accessibleOf(control);
+            QVERIFY(accessible->valueInterface());
+            QCOMPARE(accessible->valueInterface()->currentValue().toDouble(), steppedValue);
+            QCOMPARE(accessible->valueInterface()->minimumStepSize().toDouble(), 5.0);
+            // No range: a screen reader would read value / range as a percentage beside the text.
+            QCOMPARE(accessible->valueInterface()->minimumValue().toDouble(), accessible->valueInterface()->maximumValue().toDouble());
+            QVERIFY(accessible->text(QAccessible::Description).isEmpty());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            QAccessibleAttributesInterface *attributes = accessible->attributesInterface();
+            QVERIFY(attributes);
+            const auto custom = attributes->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
+            QCOMPARE(custom.value(QStringLiteral("valuetext")), steppedText);
+#endif
+        }
         key(downKey);
         key(downKey);
         QCOMPARE(presses(), 3);

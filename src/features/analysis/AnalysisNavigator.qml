@@ -33,7 +33,7 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
 
-        Text {
+        AppText {
             id: title
             x: 42
             y: 18

@@ -55,7 +55,7 @@ Flickable {
                     color: pane.transparent ? "transparent" : Theme.appPrimarySoft
                     border.width: pane.transparent ? 1 : 0
                     border.color: Theme.withOpacity(Theme.appTitle, 0.16)
-                    Text {
+                    AppText {
                         id: tag
                         objectName: "analysisTypeTag"
                         anchors.centerIn: parent
@@ -66,7 +66,7 @@ Flickable {
                         color: pane.transparent ? Theme.withOpacity(Theme.appTitle, 0.72) : Theme.appPrimary
                     }
                 }
-                Text {
+                AppText {
                     id: sourceLine
                     objectName: "analysisSource"
                     anchors.verticalCenter: parent.verticalCenter
@@ -156,7 +156,7 @@ Flickable {
                                 color: pane.transparent ? "transparent" : (option.isMarked ? option.tint : Theme.appBackground)
                                 border.width: pane.transparent ? 1 : 0
                                 border.color: Theme.withOpacity(option.tint, option.isMarked ? 0.9 : 0.45)
-                                Text {
+                                AppText {
                                     anchors.centerIn: parent
                                     text: option.letter
                                     textFormat: Text.PlainText
@@ -190,7 +190,7 @@ Flickable {
                                     name: option.isWrongPick ? "xmark.circle" : "checkmark.circle"
                                     color: option.tint
                                 }
-                                Text {
+                                AppText {
                                     text: option.isWrongPick ? "错选" : "正确"
                                     textFormat: Text.PlainText
                                     font.pixelSize: 13
@@ -214,13 +214,13 @@ Flickable {
                 spacing: 28
                 Column {
                     spacing: 5
-                    Text {
+                    AppText {
                         text: "正确答案"
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.appSecondary
                     }
-                    Text {
+                    AppText {
                         objectName: "correctAnswer"
                         text: pane.controller ? pane.controller.correctAnswerText : ""
                         textFormat: Text.PlainText
@@ -239,13 +239,13 @@ Flickable {
                 Column {
                     visible: pane.controller && pane.controller.showsUserAnswer
                     spacing: 5
-                    Text {
+                    AppText {
                         text: "你的答案"
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.appSecondary
                     }
-                    Text {
+                    AppText {
                         objectName: "userAnswer"
                         text: pane.controller ? pane.controller.userAnswerText : ""
                         textFormat: Text.PlainText
@@ -282,7 +282,7 @@ Flickable {
                             name: "lightbulb.fill"
                             color: Theme.withOpacity(Theme.appPrimary, pane.controller ? pane.controller.headingIconOpacity : 1)
                         }
-                        Text {
+                        AppText {
                             text: "解析"
                             textFormat: Text.PlainText
                             font.pixelSize: 17

@@ -70,11 +70,9 @@ Item {
             color: Theme.appTitle
             onClicked: analysis.back()
         }
-        Text {
+        AppText {
             anchors.centerIn: parent
             text: analysis.title
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: Font.DemiBold
@@ -87,13 +85,11 @@ Item {
             width: 80
             height: 30
             HoverHandler { id: progressHover }
-            Text {
+            AppText {
                 objectName: "analysisProgress"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: analysis.progressText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium

@@ -35,14 +35,12 @@ Item {
             color: Theme.appTitle
             onClicked: collections.back()
         }
-        Text {
+        AppText {
             objectName: "collectionsTitle"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 240)
             elide: Text.ElideRight
             text: collections.title
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: Font.DemiBold
@@ -85,14 +83,14 @@ Item {
             name: "star"
             color: Theme.appTitle
         }
-        Text {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "暂无收藏题目"
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontBody
             color: Theme.appTitle
         }
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -158,8 +156,9 @@ Item {
                 text: entry.name + " " + entry.count
                 focusRadius: 8
                 onClicked: collections.open(entry.index)
-                Text {
+                AppText {
                     id: folderName
+                    decorative: true
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - countRow.width - 8
@@ -177,7 +176,8 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
-                    Text {
+                    AppText {
+                        decorative: true
                         objectName: "folderCount"
                         text: String(entry.count)
                         textFormat: Text.PlainText

@@ -2,6 +2,7 @@
 
 #include "HtmlContentStyle.h"
 #include "HtmlPageTemplate.h"
+#include "HtmlPlainText.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -72,6 +73,16 @@ bool ContentViewRules::hasMarkup(const QString &content)
 int ContentViewRules::optionContentStyle(double fontSize)
 {
     return fontSize <= 15 ? HtmlContentStyle::AnalysisOption : HtmlContentStyle::QuestionOption;
+}
+
+QString ContentViewRules::optionDescription(const QString &content, int feedback)
+{
+    const QString words = hasMarkup(content) ? HtmlPlainText::plainText(content)
+                                             : decodeCharacterReferences(content).trimmed();
+    if (feedback == 0)
+        return words;
+    const QString mark = feedback == 1 ? QStringLiteral("正确") : QStringLiteral("错选");
+    return words.isEmpty() ? mark : words + QStringLiteral("，") + mark;
 }
 
 QString ContentViewRules::decodeCharacterReferences(const QString &text)

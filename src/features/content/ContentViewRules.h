@@ -57,6 +57,10 @@ public:
     // That paragraph's text as the page shows it: white space runs collapsed
     // and trimmed, character references decoded; empty for other HTML.
     Q_INVOKABLE [[nodiscard]] static QString paragraphText(const QString &html);
+    // What a screen reader reads after a choice option's letter: the
+    // option's words (plain or HTML content) and, once the option is marked,
+    // its mark ("正确" for feedback 1, "错选" for any other non-zero value).
+    Q_INVOKABLE [[nodiscard]] static QString optionDescription(const QString &content, int feedback);
     // The text colour, type size and line height (px) of a content page.
     Q_INVOKABLE [[nodiscard]] static QColor contentTextColor(double textOpacity, const QString &inkHex);
     Q_INVOKABLE [[nodiscard]] static double styleFontSize(int style);

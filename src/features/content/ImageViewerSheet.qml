@@ -14,6 +14,7 @@ import Vuzo
 // content's units and its inside is drawn at the sheet scale.
 FocusScope {
     id: sheet
+    // The root view knows a sheet over it by this name.
     objectName: "imageViewerSheet"
     property string source
     property real zoom: 1

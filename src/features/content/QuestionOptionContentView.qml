@@ -22,7 +22,7 @@ Item {
 
     implicitHeight: isMarkup ? Math.max(30, htmlLoader.item ? htmlLoader.item.contentHeight : 0) : plain.implicitHeight // qmllint disable missing-property
 
-    Text {
+    AppText {
         id: plain
         objectName: "optionPlainText"
         visible: !root.isMarkup
@@ -45,7 +45,7 @@ Item {
     Component {
         id: paragraphComponent
         // As the page lays the paragraph out: its type, line height and colour.
-        Text {
+        AppText {
             objectName: "optionParagraphText"
             readonly property int contentStyle: ContentViewRules.optionContentStyle(root.fontSize)
             readonly property real lineBox: ContentViewRules.styleLineHeight(contentStyle)

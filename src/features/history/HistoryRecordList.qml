@@ -71,11 +71,13 @@ ListView {
             visible: footer.kind === HistoryTabState.Error
             anchors.centerIn: parent
             spacing: 10
-            Text {
+            AppText {
+                id: loadError
                 objectName: "historyLoadError"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, footer.width)
                 text: list.tabState ? list.tabState.errorText : ""
+                SpokenMessage { text: loadError.text }
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
@@ -99,7 +101,7 @@ ListView {
                 size: 16
                 color: Theme.appTitle
             }
-            Text {
+            AppText {
                 objectName: "historyLoading"
                 text: "正在加载…"
                 textFormat: Text.PlainText
@@ -116,7 +118,7 @@ ListView {
             enabled: list.controller && list.controller.loadMoreEnabled
             onClicked: list.controller.loadMore(list.tabState.tab)
         }
-        Text {
+        AppText {
             objectName: "historyEnd"
             visible: footer.kind === HistoryTabState.End
             anchors.centerIn: parent

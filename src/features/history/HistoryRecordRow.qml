@@ -61,8 +61,9 @@ AppControl {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - (row.editing ? 22 + 14 : 0) - status.width - 14
                 spacing: 8
-                Text {
+                AppText {
                     id: nameText
+                    decorative: true
                     width: parent.width
                     text: row.examName
                     textFormat: Text.PlainText
@@ -73,8 +74,9 @@ AppControl {
                     font.weight: Font.DemiBold
                     color: Theme.appTitle
                 }
-                Text {
+                AppText {
                     id: dateText
+                    decorative: true
                     text: row.formattedDate
                     textFormat: Text.PlainText
                     font.pixelSize: 12
@@ -86,8 +88,9 @@ AppControl {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 readonly property color tint: row.transparent ? Theme.appTitle : Theme.appPrimary
-                Text {
+                AppText {
                     id: statusLabel
+                    decorative: true
                     objectName: "historyStatus"
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.statusText

@@ -97,8 +97,9 @@ Item {
                     opacity: row.selected ? 1 : 0
                     color: nameText.color
                 }
-                Text {
+                AppText {
                     id: nameText
+                    decorative: true
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, row.width - 68)
                     text: model.name

@@ -63,8 +63,9 @@ AppControl {
                 font.pixelSize: 13
                 font.weight: Font.Medium
             }
-            Text {
+            AppText {
                 id: shown
+                decorative: true
                 objectName: "selectedBankName"
                 text: AppModel.selectedExamBank ? AppModel.selectedExamBank.name : ""
                 textFormat: Text.PlainText

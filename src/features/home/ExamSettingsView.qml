@@ -81,7 +81,7 @@ Item {
             // ---- header ---------------------------------------------------
             RowLayout {
                 Layout.fillWidth: true
-                Text {
+                AppText {
                     text: "刷题设置"
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
@@ -111,7 +111,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                Text { text: "设置刷题模式"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
+                AppText { text: "设置刷题模式"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
@@ -151,7 +151,8 @@ Item {
                                 border.color: modeButton.selected ? modeButton.accent
                                               : Theme.withOpacity(Theme.appSecondary, panel.transparent ? 0.28 : 0)
                             }
-                            Text {
+                            AppText {
+                                decorative: true
                                 anchors.centerIn: parent
                                 text: HomeText.modeTitle(index)
                                 font.pixelSize: 14
@@ -168,7 +169,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 12
                 z: panel.showingCountOptions ? 10 : 0
-                Text { text: "设置每组的数量"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
+                AppText { text: "设置每组的数量"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
                 AppControl {
                     id: countControl
                     objectName: "questionCountControl"
@@ -200,7 +201,8 @@ Item {
                         id: countRow
                         anchors.centerIn: parent
                         spacing: 18
-                        Text {
+                        AppText {
+                            decorative: true
                             objectName: "questionCountLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: draftObject.questionCountText
@@ -328,8 +330,9 @@ Item {
                                             opacity: option.selected ? 1 : 0
                                             color: optionText.color
                                         }
-                                        Text {
+                                        AppText {
                                             id: optionText
+                                            decorative: true
                                             text: HomeText.questionCountText(option.value)
                                             font.pixelSize: 13
                                             font.weight: option.selected ? Font.DemiBold : Font.Normal
@@ -351,8 +354,8 @@ Item {
                     Layout.fillWidth: true
                     ColumnLayout {
                         spacing: 3
-                        Text { text: "快捷键无鼠标操作"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
-                        Text { text: "仅在题目页且应用窗口激活时生效"; font.pixelSize: 11; color: Theme.appSecondary }
+                        AppText { text: "快捷键无鼠标操作"; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.appTitle }
+                        AppText { text: "仅在题目页且应用窗口激活时生效"; font.pixelSize: 11; color: Theme.appSecondary }
                     }
                     Item { Layout.fillWidth: true }
                     HomeToggle {
@@ -377,7 +380,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 10
                             spacing: 5
-                            Text {
+                            AppText {
                                 Layout.alignment: Qt.AlignHCenter
                                 text: keyCell.caption
                                 font.pixelSize: 11
@@ -401,7 +404,8 @@ Item {
                                                   ? (panel.transparent ? Theme.transparentPrimary(false, 1, Theme.level) : Theme.appPrimary)
                                                   : Theme.withOpacity(Theme.appSecondary, panel.transparent ? 0.3 : 0.16)
                                 }
-                                Text {
+                                AppText {
+                                    decorative: true
                                     anchors.fill: parent
                                     anchors.margins: 4
                                     horizontalAlignment: Text.AlignHCenter
@@ -421,7 +425,7 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text {
+                    AppText {
                         objectName: "shortcutFooter"
                         Layout.fillWidth: true
                         text: draftObject.hasShortcutError ? draftObject.shortcutError : "点击按键按钮后，按下新的单键；Esc 取消"
@@ -430,6 +434,8 @@ Item {
                         color: draftObject.hasShortcutError ? "red" : Theme.appSecondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
+                        // The error is spoken as it comes; the hint is not a message.
+                        SpokenMessage { text: draftObject.hasShortcutError ? draftObject.shortcutError : "" }
                     }
                     TextButton {
                         objectName: "restoreDefaultKeys"
@@ -446,7 +452,7 @@ Item {
                 Layout.fillWidth: true
             }
 
-            Text {
+            AppText {
                 objectName: "confirmError"
                 visible: draftObject.confirmError !== ""
                 Layout.fillWidth: true
@@ -454,6 +460,7 @@ Item {
                 font.pixelSize: 11
                 color: "red"
                 wrapMode: Text.Wrap
+                SpokenMessage { text: draftObject.confirmError }
             }
 
             AppControl {
@@ -476,7 +483,8 @@ Item {
                     border.width: 1
                     border.color: panel.transparent ? confirmButton.accent : "transparent"
                 }
-                Text {
+                AppText {
+                    decorative: true
                     anchors.centerIn: parent
                     text: "确定"
                     font.pixelSize: 15

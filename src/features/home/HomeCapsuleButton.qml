@@ -47,7 +47,8 @@ AppControl {
             name: button.symbol
             color: button.accent
         }
-        Text {
+        AppText {
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             textFormat: Text.PlainText

@@ -35,6 +35,14 @@ QString HomeText::menuRowToolTip(const QString &name)
     return QStringLiteral("进入") + name + QStringLiteral("做题");
 }
 
+QString HomeText::menuRowDescription(int needVip, const QString &rest)
+{
+    if (needVip != 1)
+        return rest;
+    const QString lock = QStringLiteral("会员内容");
+    return rest.isEmpty() ? lock : lock + QStringLiteral("，") + rest;
+}
+
 QString HomeText::questionCountText(int count)
 {
     return QString::number(count) + QStringLiteral(" 道");

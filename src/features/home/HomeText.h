@@ -30,6 +30,9 @@ public:
     Q_INVOKABLE static QString menuCountText(int done, int total);
     // "进入" + name + "做题".
     Q_INVOKABLE static QString menuRowToolTip(const QString &name);
+    // What a screen reader reads after a menu row's name: its lock's label
+    // ("会员内容", needVip 1 only, as the lock shows), then `rest`.
+    Q_INVOKABLE static QString menuRowDescription(int needVip, const QString &rest);
     // "15 道".
     Q_INVOKABLE static QString questionCountText(int count);
 };

@@ -42,9 +42,10 @@ Item {
     }
 
     // Content, with each open card's shape cut out of it in the transparent look.
-    Item {
+    ScreenReaderHidden {
         id: underLogout
         anchors.fill: parent
+        hidden: settingsModal.covering || logoutModal.covering
         layer.enabled: logoutModal.cutoutActive
         layer.effect: logoutModal.cutoutEffect
         Item {
@@ -134,7 +135,7 @@ Item {
                 spacing: 6
                 RowLayout {
                     width: parent.width
-                    Text {
+                    AppText {
                         text: "练习"
                         font.pixelSize: 30
                         font.weight: Font.Bold
@@ -251,7 +252,7 @@ Item {
                         name: "tray"
                         color: Theme.appSecondary
                     }
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "暂无题型数据"
                         font.pixelSize: Theme.fontBody
@@ -469,13 +470,13 @@ Item {
                 y: 15
                 width: 300 - 36
                 spacing: 12
-                Text {
+                AppText {
                     text: "确认退出登录"
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.withOpacity(Theme.appTitle, 0.72)
                 }
-                Text {
+                AppText {
                     width: parent.width
                     text: "退出后需要重新登录，确定要退出吗？"
                     font.pixelSize: 12

@@ -59,7 +59,7 @@ Item {
         focusRadius: 8
         // The whole row takes clicks, its 8 pt below the title included.
         hitMarginBottom: 8
-        Accessible.description: row.expanded ? "收起目录" : "展开目录"
+        Accessible.description: HomeText.menuRowDescription(row.needVip, row.expanded ? "收起目录" : "展开目录")
         onClicked: {
             row.ListView.view.animateChanges = false;
             AppModel.toggleMenuRow(row.index);
@@ -76,8 +76,9 @@ Item {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            Text {
+            AppText {
                 id: topName
+                decorative: true
                 objectName: "menuCardName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, topRow.width - 10 - 32 - 30)
@@ -95,6 +96,7 @@ Item {
                 height: 12
                 name: "lock.fill"
                 color: Theme.appPrimary
+                Accessible.role: Accessible.Graphic
                 Accessible.name: "会员内容"
             }
         }
@@ -167,6 +169,8 @@ Item {
             width: parent.width - 32
             height: parent.height
             text: HomeText.menuRowToolTip(row.name)
+            // The lock and the count are read with the row.
+            Accessible.description: HomeText.menuRowDescription(row.needVip, countText.text)
             focusRadius: 8
             onClicked: AppModel.startOpenMenuRow(row.index)
             // A set may open from here: the content engine gets ready.
@@ -177,8 +181,9 @@ Item {
                 id: nameContent
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
-                Text {
+                AppText {
                     id: nodeName
+                    decorative: true
                     objectName: "menuNodeName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, practice.width - 40 - 12 - countText.implicitWidth - 20)
@@ -196,10 +201,11 @@ Item {
                     height: 12
                     name: "lock.fill"
                     color: Theme.appPrimary
+                    Accessible.role: Accessible.Graphic
                     Accessible.name: "会员内容"
                 }
             }
-            Text {
+            AppText {
                 id: countText
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right

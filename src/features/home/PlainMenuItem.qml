@@ -37,8 +37,9 @@ MenuItem {
                 color: label.color
             }
         }
-        Text {
+        AppText {
             id: label
+            decorative: true
             text: item.text
             textFormat: Text.PlainText
             font.pixelSize: 13

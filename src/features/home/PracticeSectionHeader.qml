@@ -10,7 +10,7 @@ RowLayout {
     property int hoveredType: 0
     spacing: 8
 
-    Text {
+    AppText {
         objectName: "practiceSectionTitle"
         text: HomeText.practiceSectionTitle(AppModel.isXingCeBank, AppModel.practiceType)
         textFormat: Text.PlainText
@@ -83,8 +83,9 @@ RowLayout {
                         border.width: choice.selected && header.transparent ? 1 : 0
                         border.color: choice.accent
                     }
-                    Text {
+                    AppText {
                         id: choiceText
+                        decorative: true
                         anchors.centerIn: parent
                         text: choice.type === 1 ? "按题型刷题" : "按知识点刷题"
                         textFormat: Text.PlainText
@@ -112,7 +113,8 @@ RowLayout {
             anchors.centerIn: parent
             spacing: 4
             SymbolIcon { anchors.verticalCenter: parent.verticalCenter; width: 13; height: 13; name: "arrow.clockwise"; color: refresh.accent }
-            Text {
+            AppText {
+                decorative: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: "刷新"
                 font.pixelSize: 13

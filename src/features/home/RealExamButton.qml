@@ -44,6 +44,8 @@ HomeCapsuleButton {
             delegate: PlainMenuItem {
                 text: model.name
                 symbol: HomeText.isLocked(model.needVip, AppModel.hasCurrentExamBankVIP) ? "lock.fill" : ""
+                // The lock is read with the paper, as it is on the menu rows.
+                Accessible.description: symbol === "" ? "" : HomeText.menuRowDescription(1, "")
                 reserveSymbolSlot: true
                 readonly property string paperId: model.realExamId
                 onTriggered: AppModel.startOpenRealExam(paperId)

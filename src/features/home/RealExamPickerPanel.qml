@@ -71,8 +71,9 @@ Item {
                 color: row.textColor
             }
         }
-        Text {
+        AppText {
             id: label
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             x: slot.x + slot.width + 9
             width: row.width - x - 12 - 10
@@ -101,6 +102,8 @@ Item {
             text: model.name
             symbol: "lock.fill"
             showsSymbol: HomeText.isLocked(model.needVip, AppModel.hasCurrentExamBankVIP)
+            // The lock is read with the paper, as it is on the menu rows.
+            Accessible.description: showsSymbol ? HomeText.menuRowDescription(1, "") : ""
             readonly property string paperId: model.realExamId
             onClicked: panel.paperChosen(paperId)
             onLitChanged: if (lit) ContentWarmupPolicy.intentShown()

@@ -23,7 +23,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Text {
+        AppText {
             text: "显示 / 隐藏整个窗口"
             font.pixelSize: 14
             font.weight: Font.Medium
@@ -48,8 +48,9 @@ ColumnLayout {
                 border.width: 1
                 border.color: Theme.inkActive ? Theme.appSecondary : Qt.rgba(0.45, 0.48, 0.56, 1)
             }
-            Text {
+            AppText {
                 id: comboText
+                decorative: true
                 objectName: "windowShortcutLabel"
                 anchors.centerIn: parent
                 text: recorderObject.buttonTitle
@@ -59,7 +60,7 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    AppText {
         Layout.fillWidth: true
         text: recorderObject.note
         font.pixelSize: 11
@@ -68,11 +69,9 @@ ColumnLayout {
     }
     RowLayout {
         Layout.fillWidth: true
-        Text {
+        AppText {
             objectName: "windowShortcutMessage"
             // Read out with the row: it tells whether the key works and where it is set.
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             Layout.fillWidth: true
             text: recorderObject.messageText
             textFormat: Text.PlainText

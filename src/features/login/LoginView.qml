@@ -85,7 +85,8 @@ Item {
         default property alias content: box.data
         spacing: Theme.spacingM
 
-        Text {
+        AppText {
+            decorative: true
             text: labelled.title
             font.pixelSize: Theme.fontBody
             font.weight: Font.Medium
@@ -241,14 +242,14 @@ Item {
                     }
                 }
 
-                Text {
+                AppText {
                     text: "vuzo"
                     color: "white"
                     font.pixelSize: 34
                     font.weight: Font.Bold
                 }
 
-                Text {
+                AppText {
                     width: brandColumn.width
                     text: "刷题 · 报告 · 解析\n一套完整的备考闭环"
                     color: Qt.rgba(1, 1, 1, 0.82)
@@ -298,7 +299,7 @@ Item {
                     Column {
                         width: formColumn.width
                         spacing: 7
-                        Text {
+                        AppText {
                             width: parent.width
                             text: "手机号登录"
                             color: Theme.appTitle
@@ -306,7 +307,7 @@ Item {
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                         }
-                        Text {
+                        AppText {
                             width: parent.width
                             text: "登录后同步做题记录和练习报告"
                             color: Theme.appSecondary
@@ -421,7 +422,8 @@ Item {
                                 border.color: Theme.appSecondary
                             }
                         }
-                        Text {
+                        AppText {
+                            decorative: true
                             height: 16
                             verticalAlignment: Text.AlignVCenter
                             text: "已阅读并同意"
@@ -436,7 +438,7 @@ Item {
                             Accessible.role: Accessible.Link
                             onClicked: form.openLink(form.userAgreementUrl)
                         }
-                        Text {
+                        AppText {
                             height: 16
                             verticalAlignment: Text.AlignVCenter
                             text: "和"
@@ -471,8 +473,9 @@ Item {
                             antialiasing: true
                             color: Theme.appPrimary
                         }
-                        Text {
+                        AppText {
                             id: loginLabel
+                            decorative: true
                             anchors.centerIn: parent
                             text: "登录 / 注册"
                             color: "white"
@@ -484,7 +487,7 @@ Item {
                     Column {
                         width: formColumn.width
                         spacing: Theme.spacingS
-                        Text {
+                        AppText {
                             width: parent.width
                             text: "新用户注册成功后，即可获赠 3 天通用会员，权益自注册之日起生效"
                             color: Theme.appPrimary
@@ -493,7 +496,7 @@ Item {
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignHCenter
                         }
-                        Text {
+                        AppText {
                             width: parent.width
                             text: "未注册的手机号，登录后将自动完成注册"
                             color: Theme.appSecondary

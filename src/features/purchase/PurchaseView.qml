@@ -75,7 +75,8 @@ Item {
                             rotation: 45
                         }
                     }
-                    Text {
+                    AppText {
+                        decorative: true
                         text: "返回首页"
                         color: Theme.appTitle
                         font.pixelSize: Theme.fontBody
@@ -85,7 +86,7 @@ Item {
 
             Item { Layout.fillWidth: true }
 
-            Text {
+            AppText {
                 text: "会员与课程购买"
                 color: Theme.appTitle
                 font.pixelSize: Theme.fontHeadline
@@ -129,6 +130,7 @@ Item {
         }
         // Over the whole page: the keyboard goes to "立即返回", and Tab stays on it.
         onVisibleChanged: if (visible) returnButton.forceActiveFocus()
+        SpokenMessage { text: "支付成功，会员权益已开通" }
         ModalKeyGuard {
             active: successOverlay.visible
             tabScope: successOverlay
@@ -179,7 +181,7 @@ Item {
                     color: Qt.rgba(0.12, 0.67, 0.40, 1)
                 }
                 Item { width: 1; height: 16 }
-                Text {
+                AppText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "支付成功"
                     color: Theme.appTitle
@@ -187,14 +189,14 @@ Item {
                     font.weight: Font.Bold
                 }
                 Item { width: 1; height: 7 }
-                Text {
+                AppText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "会员权益已开通"
                     color: Theme.appSecondary
                     font.pixelSize: Theme.fontCallout
                 }
                 Item { width: 1; height: 18 }
-                Text {
+                AppText {
                     objectName: "countdownText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: screen.countdownText
@@ -216,7 +218,8 @@ Item {
                         antialiasing: true
                         color: returnButton.pressed ? Qt.rgba(0.15, 0.32, 0.78, 1) : Qt.rgba(0.19, 0.40, 0.94, 1)
                     }
-                    Text {
+                    AppText {
+                        decorative: true
                         anchors.centerIn: parent
                         text: "立即返回"
                         color: "white"

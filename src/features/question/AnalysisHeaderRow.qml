@@ -21,7 +21,7 @@ Item {
             name: "lightbulb.fill"
             color: row.transparent ? Theme.transparentPrimary(false, 1, Theme.level) : Theme.appPrimary
         }
-        Text {
+        AppText {
             id: title
             anchors.verticalCenter: parent.verticalCenter
             text: "解析"

@@ -46,14 +46,14 @@ Item {
             anchors.rightMargin: 18
             spacing: 18
 
-            Text {
+            AppText {
                 text: "答题卡"
                 textFormat: Text.PlainText
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 color: Theme.appTitle
             }
-            Text {
+            AppText {
                 objectName: "answeredCount"
                 text: column.controller.answeredCountText
                 textFormat: Text.PlainText
@@ -115,7 +115,8 @@ Item {
                                  : fillKind === 3 ? Theme.appBackground : "transparent"
                             border.width: strokeKind === 1 ? 1.2 : 0
                             border.color: Theme.withOpacity(Theme.appTitle, 0.18)
-                            Text {
+                            AppText {
+                                decorative: true
                                 anchors.centerIn: parent
                                 text: number
                                 font.pixelSize: 12
@@ -200,7 +201,8 @@ Item {
                         border.width: column.transparent ? 1 : 0
                         border.color: submitButton.accent
                     }
-                    Text {
+                    AppText {
+                        decorative: true
                         anchors.centerIn: parent
                         text: "交卷"
                         font.pixelSize: 14

@@ -54,7 +54,8 @@ Item {
                 name: collectState.symbol
                 color: button.tint
             }
-            Text {
+            AppText {
+                decorative: true
                 objectName: "collectText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: collectState.text

@@ -41,7 +41,7 @@ Flickable {
             height: badgeText.implicitHeight + 8
             radius: 5
             color: Theme.appPrimarySoft
-            Text {
+            AppText {
                 id: badgeText
                 anchors.centerIn: parent
                 text: "材料"
@@ -52,7 +52,7 @@ Flickable {
             }
         }
 
-        Text {
+        AppText {
             objectName: "materialTitle"
             visible: pane.title.trim() !== ""
             width: parent.width

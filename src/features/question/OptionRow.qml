@@ -41,6 +41,8 @@ AppControl {
     implicitHeight: Math.max(badge.height, contentLoader.height + 5, mark.visible ? mark.height + 5 : 0) + 30
 
     text: letter
+    // The option's words and its mark are read with the letter.
+    Accessible.description: ContentViewRules.optionDescription(content, feedback)
     focusRadius: 11
     // A press that travels is a swipe across the page, not a choice.
     dragCancelsClick: true
@@ -68,7 +70,8 @@ AppControl {
         border.width: 1
         border.color: row.colourOf("border")
         Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
-        Text {
+        AppText {
+            decorative: true
             anchors.centerIn: parent
             text: row.letter
             textFormat: Text.PlainText
@@ -116,7 +119,7 @@ AppControl {
             name: row.feedback === 1 ? "checkmark.circle" : "xmark.circle"
             color: row.colourOf("mark")
         }
-        Text {
+        AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: row.feedback === 1 ? "正确" : "错选"
             textFormat: Text.PlainText

@@ -70,7 +70,7 @@ Column {
             color: body.transparent ? "transparent" : Theme.appPrimarySoft
             border.width: 1
             border.color: body.transparent ? Theme.withOpacity(Theme.appTitle, 0.16) : "transparent"
-            Text {
+            AppText {
                 id: tagText
                 anchors.centerIn: parent
                 text: pageState.typeTag
@@ -81,7 +81,7 @@ Column {
             }
         }
 
-        Text {
+        AppText {
             id: source
             objectName: "sourceLine"
             visible: pageState.questionFrom !== ""
@@ -150,7 +150,7 @@ Column {
         width: body.contentWidth
         spacing: pageState.questionType === QuestionType.Answer ? 10 : 12
 
-        Text {
+        AppText {
             objectName: "multipleHint"
             visible: pageState.questionType === QuestionType.Multiple
             text: "可选择多个答案"

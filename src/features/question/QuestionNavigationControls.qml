@@ -32,7 +32,8 @@ Row {
                 name: nav.symbol
                 color: controls.tint
             }
-            Text {
+            AppText {
+                decorative: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: nav.text
                 textFormat: Text.PlainText

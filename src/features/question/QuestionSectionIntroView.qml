@@ -21,7 +21,7 @@ Item {
         width: Math.min(700, intro.width)
         spacing: 18
 
-        Text {
+        AppText {
             objectName: "sectionTitle"
             width: parent.width
             text: intro.sectionTitle
@@ -40,7 +40,7 @@ Item {
                 name: "list.number"
                 color: Theme.appSecondary
             }
-            Text {
+            AppText {
                 objectName: "sectionCount"
                 anchors.verticalCenter: parent.verticalCenter
                 text: intro.controller.sectionCountText(intro.questionCount)
@@ -50,7 +50,7 @@ Item {
                 color: Theme.appSecondary
             }
         }
-        Text {
+        AppText {
             objectName: "sectionDescription"
             width: parent.width
             text: intro.controller.sectionDescriptionText(intro.sectionDescription)
@@ -78,7 +78,8 @@ Item {
                     color: intro.transparent ? "transparent" : Theme.appPrimary
                     border.width: intro.transparent ? 1 : 0
                     border.color: intro.enterAccent
-                    Text {
+                    AppText {
+                        decorative: true
                         anchors.centerIn: parent
                         text: "进入本题型"
                         font.pixelSize: 15

@@ -48,7 +48,8 @@ Rectangle {
                     name: "chevron.left"
                     color: Theme.appTitle
                 }
-                Text {
+                AppText {
+                    decorative: true
                     anchors.verticalCenter: parent.verticalCenter
                     text: "返回"
                     textFormat: Text.PlainText
@@ -73,12 +74,10 @@ Rectangle {
             Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
-            Text {
+            AppText {
                 objectName: "setTitle"
                 width: parent.width
                 text: bar.controller.title
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 // Two lines of it and the mode label would not fit the bar.
                 maximumLineCount: 1
@@ -87,12 +86,10 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Theme.appTitle
             }
-            Text {
+            AppText {
                 objectName: "modeLabel"
                 width: parent.width
                 text: bar.controller.modeLabel
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 11
@@ -134,7 +131,8 @@ Rectangle {
                     name: "square.and.arrow.down"
                     color: Theme.appPrimary
                 }
-                Text {
+                AppText {
+                    decorative: true
                     anchors.verticalCenter: parent.verticalCenter
                     text: "导出"
                     textFormat: Text.PlainText
@@ -154,12 +152,10 @@ Rectangle {
             HoverHandler {
                 id: progressHover
             }
-            Text {
+            AppText {
                 objectName: "progressText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: bar.controller.progressText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold

@@ -158,9 +158,10 @@ Item {
         color: root.transparent ? "transparent" : Theme.appBackground
     }
 
-    Item {
+    ScreenReaderHidden {
         id: screenContent
         anchors.fill: parent
+        hidden: transparentModal.covering || opaqueModal.covering
         layer.enabled: transparentModal.cutoutActive
         layer.effect: transparentModal.cutoutEffect
 

@@ -42,11 +42,12 @@ QuestionCard {
                 color: panel.transparent ? Theme.withOpacity(Theme.appGreen, Theme.levelBoosted(0.72, Theme.level))
                                          : Theme.appGreen
             }
-            Text {
+            AppText {
+                id: correctAnswer
                 objectName: "correctAnswerText"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 Accessible.ignored: !enabled // neighbour pages are disabled and not on screen
+                // Spoken as the answer is revealed, on the page being answered only.
+                SpokenMessage { text: correctAnswer.enabled ? correctAnswer.text : "" }
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, rows.width - 24)
                 text: "正确答案：" + (panel.bodyState ? panel.bodyState.correctAnswer : "")

@@ -30,7 +30,7 @@ Item {
         width: card.width - 36
         spacing: 12
 
-        Text {
+        AppText {
             text: "确认交卷"
             textFormat: Text.PlainText
             font.pixelSize: 14
@@ -38,7 +38,7 @@ Item {
             color: Theme.appTitle
             opacity: 0.72
         }
-        Text {
+        AppText {
             objectName: "confirmationMessage"
             width: parent.width
             text: card.message

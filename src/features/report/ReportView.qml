@@ -50,11 +50,9 @@ Item {
                 color: Theme.appTitle
                 onClicked: report.back()
             }
-            Text {
+            AppText {
                 anchors.centerIn: parent
                 text: "练习报告"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -150,18 +148,16 @@ Item {
                             Column {
                                 anchors.centerIn: parent
                                 spacing: 2
-                                Text {
+                                AppText {
                                     objectName: "rateText"
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: report.rightRate + "%"
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: text
                                     textFormat: Text.PlainText
                                     font.pixelSize: 28
                                     font.weight: Font.Bold
                                     color: view.ringColor
                                 }
-                                Text {
+                                AppText {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: "正确率"
                                     textFormat: Text.PlainText
@@ -175,24 +171,20 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - ring.width - 34
                             spacing: 12
-                            Text {
+                            AppText {
                                 objectName: "reportTitle"
                                 width: parent.width
                                 text: report.title
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 22
                                 font.weight: Font.Bold
                                 color: Theme.appTitle
                             }
-                            Text {
+                            AppText {
                                 objectName: "reportSummary"
                                 width: parent.width
                                 text: report.summary
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 13
@@ -216,21 +208,18 @@ Item {
                                         Column {
                                             anchors.centerIn: parent
                                             spacing: 5
-                                            Text {
+                                            AppText {
                                                 anchors.horizontalCenter: parent.horizontalCenter
                                                 text: String(modelData.value)
-                                                Accessible.role: Accessible.StaticText
                                                 Accessible.name: modelData.title + " " + text
                                                 textFormat: Text.PlainText
                                                 font.pixelSize: 22
                                                 font.weight: Font.Bold
                                                 color: modelData.tint
                                             }
-                                            Text {
+                                            AppText {
                                                 anchors.horizontalCenter: parent.horizontalCenter
                                                 text: modelData.title
-                                                Accessible.role: Accessible.StaticText
-                                                Accessible.name: text
                                                 textFormat: Text.PlainText
                                                 font.pixelSize: 12
                                                 color: Theme.appSecondary
@@ -257,7 +246,7 @@ Item {
                         Item {
                             width: parent.width
                             height: overviewTitle.height
-                            Text {
+                            AppText {
                                 id: overviewTitle
                                 text: "答题情况"
                                 textFormat: Text.PlainText
@@ -285,7 +274,7 @@ Item {
                                             radius: 4
                                             color: modelData.tint
                                         }
-                                        Text {
+                                        AppText {
                                             text: modelData.label
                                             textFormat: Text.PlainText
                                             font.pixelSize: 11

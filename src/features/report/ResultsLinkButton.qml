@@ -33,7 +33,8 @@ AppControl {
             name: button.iconName
             color: button.color
         }
-        Text {
+        AppText {
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             textFormat: Text.PlainText

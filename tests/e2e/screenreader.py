@@ -1,0 +1,229 @@
+"""What a blind user meets, with Debian's screen reader running as a user
+starts it (Orca, its speech read from its debug log: no sound is needed):
+the texts of the sign-in screen, of home and of the settings card are in the
+accessibility tree as text with their words, in both looks; a message is
+spoken as it comes (the code sent, a wrong code and why, the sign-in); no
+control reports a key binding, and none is read with a key name after it; a
+menu row's lock and the brightness slider's value are read with them; what
+lies under an open card is out of reach while it is open."""
+
+import os
+import re
+import subprocess
+import threading
+import tty
+
+import e2elib as ui
+from road import MOBILE
+
+# The texts a sighted user reads, per screen: each a text of the tree.
+TEXTS = {
+    "sign-in": ["手机号登录", "登录后同步做题记录和练习报告", "和",
+                "新用户注册成功后，即可获赠 3 天通用会员，权益自注册之日起生效",
+                "未注册的手机号，登录后将自动完成注册"],
+    "home": ["练习", "按知识点刷题", "1/2", "1/1", "0/2"],
+    "settings card": ["刷题设置", "设置刷题模式", "设置每组的数量", "快捷键无鼠标操作",
+                      "仅在题目页且应用窗口激活时生效", "显示 / 隐藏整个窗口"],
+}
+# Key names a screen reader reads after a control when it reports them.
+KEY_NAMES = re.compile(r"\b(return|space|enter)\b", re.IGNORECASE)
+HAN = re.compile(r"[\u4e00-\u9fff]")
+
+
+class Orca:
+    """Orca as a user starts it, on this session's accessibility bus, with
+    what it speaks written to its debug log. Orca writes that log through a
+    buffer it flushes only as it ends; written to a terminal, it goes out
+    line by line: the log is a pseudo-terminal, read into orca.log as Orca
+    speaks."""
+
+    def __init__(self, run):
+        self.log = os.path.join(run.args.output, "orca.log")
+        self.copy = open(self.log, "wb")
+        self.master, self.terminal = os.openpty()
+        tty.setraw(self.terminal)
+        self.reader = threading.Thread(target=self._drain, daemon=True)
+        self.reader.start()
+        # Its settings are this run's own, and it reaches no speech server:
+        # not the desktop's, which would speak aloud, and none started for
+        # it (with no sound device, one would not come up). What it would
+        # say goes to the log all the same.
+        runtime = os.path.join(run.home, "orca-runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "SPEECHD_"))}
+        env.update({"HOME": run.home, "XDG_RUNTIME_DIR": runtime, "SPEECHD_CMD": "/bin/false"})
+        self.output = open(os.path.join(run.args.output, "orca.out"), "w")
+        self.process = subprocess.Popen(["orca", "--debug-file", os.ttyname(self.terminal)], env=env,
+                                        stdout=self.output, stderr=subprocess.STDOUT)
+        self.read = 0
+        ui.wait_for(lambda: self.process.poll() is None and any("Screen reader on" in u for u in self.utterances()),
+                    "Orca to say it is on", 60)
+
+    def _drain(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.copy.write(chunk)
+            self.copy.flush()
+
+    def utterances(self):
+        """Everything Orca has spoken, in order."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                text = log.read()
+        except OSError:
+            return []
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\{|$)", text, re.MULTILINE)
+
+    def mark(self):
+        """From here on, `since` lists what Orca speaks."""
+        self.read = len(self.utterances())
+
+    def since(self):
+        return self.utterances()[self.read:]
+
+    def wait_spoken(self, pattern, what, timeout=ui.STEP_TIMEOUT):
+        found = ui.wait_for(lambda: next((u for u in self.since() if re.search(pattern, u)), None),
+                            "Orca to speak %s (it spoke %r)" % (what, self.since()[-12:]), timeout)
+        return found
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        os.close(self.terminal)
+        self.reader.join(5)
+        os.close(self.master)
+        self.copy.close()
+        self.output.close()
+
+
+def expect_texts(run, screen):
+    """Every text of the screen is a text of the tree with its words."""
+    run.step("the %s's texts are in the tree" % screen)
+    missing = [t for t in TEXTS[screen] if not ui.find_all(t, "label")]
+    if missing:
+        # Give a screen that is still coming in its time before failing.
+        missing = [t for t in missing if not ui.find(t, "label")]
+    run.check(not missing, "texts of the %s not in the tree as text: %r" % (screen, missing))
+
+
+def expect_no_key_bindings(run):
+    """No control on screen reports a key binding for any of its actions."""
+    bound = []
+    for acc in ui.walk():
+        try:
+            action = acc.get_action_iface()
+        except Exception:
+            action = None
+        if action is None:
+            continue
+        for i in range(action.get_n_actions()):
+            if action.get_key_binding(i):
+                bound.append("%s: %s" % (ui.describe(acc), action.get_key_binding(i)))
+    run.check(not bound, "controls report key bindings: %r" % bound)
+
+
+def expect_no_key_names_spoken(run, orca):
+    """Nothing Orca said of a control of ours (it holds Chinese) has a key name in it."""
+    read = [u for u in orca.utterances() if HAN.search(u) and KEY_NAMES.search(u)]
+    run.check(not read, "controls read with key names: %r" % read)
+
+
+def screenreader(run):
+    orca = None
+    try:
+        run.step("Orca starts as a user starts it")
+        orca = Orca(run)
+        run.start_fake_service()
+        run.start_program()
+        ui.find("登录 / 注册", "button", timeout=30)
+        expect_texts(run, "sign-in")
+        expect_no_key_bindings(run)
+
+        run.step("the code sent is spoken")
+        ui.wait_focus("手机号", "text")
+        ui.type_text(MOBILE)
+        orca.mark()
+        ui.tab_to("获取验证码", "button")
+        ui.key("Return")
+        orca.wait_spoken("验证码已发送", "the code sent")
+
+        run.step("a wrong code: the failure and why are spoken")
+        ui.wait_focus("验证码", "text")
+        ui.type_text("000000")
+        orca.mark()
+        ui.tab_to("登录 / 注册", "button")
+        ui.key("Return")
+        orca.wait_spoken("验证码错误或已过期", "why the sign-in failed")
+        run.check(ui.find_all("登录 / 注册", "button"), "a wrong code signed in")
+
+        run.step("signing in is spoken")
+        ui.tab_to("验证码", "text", backwards=True)
+        ui.key("ctrl+a")
+        ui.type_text("123456")
+        orca.mark()
+        ui.tab_to("登录 / 注册", "button")
+        ui.key("Return")
+        ui.find("退出登录", "button", timeout=20)
+        orca.wait_spoken("登录成功", "the sign-in", timeout=30)
+        expect_texts(run, "home")
+        expect_no_key_bindings(run)
+
+        run.step("a locked row is read with its lock and its count")
+        orca.mark()
+        ui.tab_to("进入片段阅读做题", "button")
+        orca.wait_spoken(r"会员内容，1/1", "the lock and the count after the row")
+
+        run.step("the brightness slider is read with its percentage")
+        orca.mark()
+        ui.tab_to("明暗调节", backwards=True)
+        # Qt 6.4 hands the percentage over as a number, from 6.8 on as its text.
+        orca.wait_spoken(r"^明暗调节 [^\d]*100(%|\.|$)", "the slider with its percentage")
+        run.check(not any(re.search(r"^明暗调节 .*\b1\.$", u) for u in orca.since()),
+                  "the slider's level is read as a bare number: %r" % orca.since())
+        orca.mark()
+        ui.key("Right")
+        orca.wait_spoken(r"^105%?\.?$", "the new value")
+        ui.key("Left")
+
+        run.step("the settings card: its texts in, the screen under it out")
+        ui.press("做题模式 · 5题")
+        ui.find("刷题设置", "dialog")
+        expect_texts(run, "settings card")
+        run.check(not ui.find_all("退出登录", "button"), "the home screen is reachable under the settings card")
+        run.check(ui.find_all("透明模式", "button"), "the header beside the card is not reachable")
+        ui.key("Escape")
+        ui.wait_gone("刷题设置", "dialog")
+        ui.find("退出登录", "button")
+
+        run.step("the transparent look: the texts are there too")
+        ui.press("透明模式")
+        ui.find("退出透明", "button")
+        expect_texts(run, "home")
+        ui.press("做题模式 · 5题")
+        ui.find("刷题设置", "dialog")
+        expect_texts(run, "settings card")
+        run.check(not ui.find_all("退出登录", "button"), "the home screen is reachable under the settings card")
+        ui.key("Escape")
+        ui.wait_gone("刷题设置", "dialog")
+        ui.press("退出透明")
+        ui.find("透明模式", "button")
+
+        run.step("no control was read with a key name")
+        expect_no_key_names_spoken(run, orca)
+    finally:
+        if orca:
+            orca.stop()
+
+
+if __name__ == "__main__":
+    ui.Run("the screen reader's road").main(screenreader)

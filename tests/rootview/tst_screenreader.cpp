@@ -1,0 +1,395 @@
+// What a screen reader meets in the program: the words a screen shows are in
+// the accessibility tree (a label repeating its control's name is not), a
+// message is spoken once as it comes and takes no focus, building a view
+// tells no name changes (a flood a screen reader drops messages in), and
+// what lies under an open card is out of its reach until the card goes.
+#include "TestAppModel.h"
+#include "ViewTestSupport.h"
+
+#include "views/RootViewState.h"
+#include "views/ScreenReaderEvents.h"
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VuzoPlugin)
+
+using ViewTest::findItem;
+
+namespace {
+
+// Whether what holds a message is shown, and its words: one step of a message's life.
+using MessageSteps = QList<std::pair<bool, QString>>;
+
+struct Heard
+{
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString words;
+};
+
+// Every event that reaches the platform's side, as a screen reader gets it.
+QList<Heard> heard;
+
+void record(QAccessibleEvent *event)
+{
+    Heard entry{event->type(), event->object(), QAccessible::NoRole, QString()};
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::ObjectShow || type == QAccessible::NameChanged) {
+        if (QAccessibleInterface *accessible = event->accessibleInterface()) {
+            entry.role = accessible->role();
+            entry.words = accessible->text(QAccessible::Name);
+        }
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (type == QAccessible::Announcement)
+        entry.words = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+    heard.append(entry);
+}
+
+// The messages a screen reader speaks of itself, in order: announcements
+// from Qt 6.8 on, notifications coming into view before.
+QStringList spoken()
+{
+    QStringList words;
+    for (const Heard &entry : std::as_const(heard)) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (entry.type == QAccessible::Announcement)
+            words << entry.words;
+#else
+        if (entry.type == QAccessible::ObjectShow && entry.role == QAccessible::Notification)
+            words << entry.words;
+#endif
+    }
+    return words;
+}
+
+// Lets a message's end-of-pass check run.
+void finishPass()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// What a screen reader reaches from the window down: name and role of every node.
+void collect(QAccessibleInterface *node, QList<std::pair<QString, QAccessible::Role>> &into)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        // As for a screen reader, what is not shown is not there.
+        if (!child || child->state().invisible)
+            continue;
+        into.append({child->text(QAccessible::Name), child->role()});
+        collect(child, into);
+    }
+}
+
+QList<std::pair<QString, QAccessible::Role>> treeOf(QQuickWindow *window)
+{
+    QList<std::pair<QString, QAccessible::Role>> nodes;
+    collect(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+}
+
+void press(QQuickWindow *window, const QString &name)
+{
+    std::function<QAccessibleInterface *(QAccessibleInterface *)> find = [&](QAccessibleInterface *node) -> QAccessibleInterface * {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (!child)
+                continue;
+            if (child->text(QAccessible::Name) == name && child->actionInterface())
+                return child;
+            if (QAccessibleInterface *found = find(child))
+                return found;
+        }
+        return nullptr;
+    };
+    QAccessibleInterface *control = find(QAccessible::queryAccessibleInterface(window));
+    QVERIFY2(control, qPrintable(QStringLiteral("no control named ") + name));
+    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+} // namespace
+
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestAppModel> m_model;
+    std::unique_ptr<QQuickView> m_view;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_scene;
+
+    RootViewState *state() const { return m_view->rootObject()->property("viewState").value<RootViewState *>(); }
+
+    void showRootView()
+    {
+        m_model = std::make_unique<TestAppModel>();
+        m_view = std::make_unique<QQuickView>();
+        const QString failure = ViewTest::showRootView(*m_view, m_model.get());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    QQuickItem *loadScene(const QByteArray &qml)
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(400, 300);
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        m_scene.reset(ViewTest::createModuleItem(m_engine, qml, "ScreenReaderTest.qml"));
+        if (m_scene)
+            m_scene->setParentItem(m_window->contentItem());
+        return m_scene.get();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The session's accessibility bus, as a screen reader starts it: the
+        // platform's accessibility is on once the bus is there.
+        QVERIFY(QDBusConnection::sessionBus().interface()->startService(QStringLiteral("org.a11y.Bus")).isValid());
+        QAccessible::installUpdateHandler(record);
+        // As the program starts: the filter goes in front of what hears.
+        ScreenReaderEvents::install();
+        QTRY_VERIFY(QAccessible::isActive());
+    }
+    void init()
+    {
+        ViewTest::failOnQmlWarnings();
+        ViewTest::resetAppearance();
+        heard.clear();
+    }
+    void cleanup()
+    {
+        m_scene.reset();
+        m_window.reset();
+        m_view.reset();
+        m_model.reset();
+        ViewTest::resetAppearance();
+    }
+
+    // The root view's banner: spoken as it comes and for each new message
+    // while it stays, never for a change elsewhere, and the focus stays.
+    void bannerIsSpokenOncePerMessage()
+    {
+        showRootView();
+        state()->setNoticeDismissMs(60'000);
+        ViewTest::settle();
+        QQuickItem *focused = m_view->activeFocusItem();
+        heard.clear();
+
+        m_model->setProperty("noticeMessage", QStringLiteral("验证码已发送"));
+        QTRY_COMPARE(spoken(), QStringList{QStringLiteral("验证码已发送")});
+        QCOMPARE(m_view->activeFocusItem(), focused);
+
+        // The banner is announced to the views again by each of these; the
+        // scene comes to rest before the count, so nothing was only late.
+        m_model->showZoom(1.1);
+        m_model->setProperty("studyTransparencyEnabled", true);
+        ViewTest::settle();
+        finishPass();
+        QCOMPARE(spoken().size(), 1);
+
+        m_model->setProperty("errorMessage", QStringLiteral("网络连接失败"));
+        QTRY_COMPARE(spoken(), (QStringList{QStringLiteral("验证码已发送"), QStringLiteral("网络连接失败")}));
+
+        // Closed, and the same words again: a new appearance.
+        press(m_view.get(), QStringLiteral("关闭"));
+        QTRY_VERIFY(!state()->bannerVisible());
+        ViewTest::settle();
+        m_model->setProperty("errorMessage", QStringLiteral("网络连接失败"));
+        QTRY_COMPARE(spoken().size(), 3);
+        QCOMPARE(spoken().last(), QStringLiteral("网络连接失败"));
+        QCOMPARE(m_view->activeFocusItem(), focused);
+    }
+
+    // A message's rules, step by step: each step sets whether what holds
+    // the message is shown and the words, in one pass.
+    void messageIsSpokenAsItComes_data()
+    {
+        QTest::addColumn<MessageSteps>("steps");
+        QTest::addColumn<QStringList>("expected");
+        using Steps = MessageSteps;
+        const QString error = QStringLiteral("请输入验证码");
+        const QString other = QStringLiteral("请输入正确的手机号");
+        QTest::newRow("comes with words") << Steps{{true, error}} << QStringList{error};
+        QTest::newRow("words while out of view") << Steps{{false, error}} << QStringList{};
+        QTest::newRow("in view without words") << Steps{{true, QString()}} << QStringList{};
+        QTest::newRow("shown and given new words at once")
+            << Steps{{false, other}, {true, error}} << QStringList{error};
+        QTest::newRow("the same words stay") << Steps{{true, error}, {true, error}} << QStringList{error};
+        QTest::newRow("new words while in view") << Steps{{true, error}, {true, other}} << (QStringList{error, other});
+        QTest::newRow("goes and comes back")
+            << Steps{{true, error}, {false, error}, {true, error}} << (QStringList{error, error});
+        QTest::newRow("words taken away") << Steps{{true, error}, {true, QString()}} << QStringList{error};
+    }
+    void messageIsSpokenAsItComes()
+    {
+        QFETCH(MessageSteps, steps);
+        QFETCH(QStringList, expected);
+        QVERIFY(loadScene(R"(Item {
+            property bool shown: false
+            property string words
+            Item {
+                visible: parent.shown
+                AppText { id: line; text: parent.parent.words; SpokenMessage { text: line.text } }
+            }
+        })"));
+        finishPass();
+        heard.clear();
+        for (const auto &[shown, words] : steps) {
+            m_scene->setProperty("shown", shown);
+            m_scene->setProperty("words", words);
+            finishPass();
+        }
+        QCOMPARE(spoken(), expected);
+    }
+
+    // Building a view names each control and text as its bindings run: none
+    // of that reaches a screen reader; a change made afterwards does.
+    void buildingTellsNoNameChanges()
+    {
+        QVERIFY(loadScene(R"(Column {
+            property string first: "第一行"
+            Repeater {
+                model: 40
+                delegate: AppControl {
+                    required property int index
+                    objectName: "row" + index
+                    width: 200; height: 10
+                    text: index === 0 ? parent.first : "第 " + index + " 行"
+                    Accessible.description: "1/2"
+                    AppText { text: "1/2" }
+                }
+            }
+        })"));
+        finishPass();
+        const auto changes = [] {
+            return std::count_if(heard.cbegin(), heard.cend(), [](const Heard &entry) {
+                return entry.type == QAccessible::NameChanged || entry.type == QAccessible::DescriptionChanged;
+            });
+        };
+        QCOMPARE(changes(), 0);
+
+        m_scene->setProperty("first", QStringLiteral("第一行，改"));
+        QCOMPARE(changes(), 1);
+        QCOMPARE(heard.last().type, QAccessible::NameChanged);
+        QCOMPARE(heard.last().object.data(), findItem(m_scene.get(), QStringLiteral("row0")));
+        QCOMPARE(heard.last().words, QStringLiteral("第一行，改"));
+    }
+
+    // Texts a sighted user reads are static text with their words; a label
+    // that repeats its control's name is not a node of its own.
+    void textsAreInTheTree()
+    {
+        showRootView();
+        ViewTest::settle();
+        const auto nodes = treeOf(m_view.get());
+        for (const char *text : {"练习", "暂无题型数据"}) {
+            QVERIFY2(nodes.contains(std::pair{QString::fromUtf8(text), QAccessible::StaticText}), text);
+        }
+        for (const char *control : {"退出登录", "重新加载", "刷新"}) {
+            const QString name = QString::fromUtf8(control);
+            QVERIFY2(nodes.contains(std::pair{name, QAccessible::Button}), control);
+            QVERIFY2(!nodes.contains(std::pair{name, QAccessible::StaticText}), control);
+        }
+    }
+
+    // While a card is open, the screen under it is out of a screen reader's
+    // reach, as a screen that is not shown is; closed, it is back.
+    void cardHidesWhatLiesBeneath_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("onCard");
+        QTest::addColumn<QString>("closer");
+        QTest::addColumn<QStringList>("beneath");
+        QTest::addColumn<QStringList>("beside");
+        QTest::addColumn<bool>("transparent");
+        for (const bool transparent : {false, true}) {
+            const char *look = transparent ? "transparent look" : "normal look";
+            QTest::addRow("brightness help, %s", look)
+                << QStringLiteral("查看明暗调节说明") << QStringLiteral("知道了") << QStringLiteral("知道了")
+                << QStringList{QStringLiteral("退出登录"), QStringLiteral("自动隐藏"), QStringLiteral("练习")}
+                << QStringList{} << transparent;
+            // The settings card covers the home screen; the window's header
+            // stays in use beside it.
+            QTest::addRow("practice settings, %s", look)
+                << QStringLiteral("做题模式 · 5题") << QStringLiteral("确定") << QStringLiteral("确定")
+                << QStringList{QStringLiteral("退出登录"), QStringLiteral("练习")} << QStringList{QStringLiteral("自动隐藏")}
+                << transparent;
+        }
+    }
+    void cardHidesWhatLiesBeneath()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, onCard);
+        QFETCH(QString, closer);
+        QFETCH(QStringList, beneath);
+        QFETCH(QStringList, beside);
+        QFETCH(bool, transparent);
+        showRootView();
+        m_model->setProperty("studyTransparencyEnabled", transparent);
+        ViewTest::settle();
+        const auto reachable = [this](const QString &name) {
+            const auto nodes = treeOf(m_view.get());
+            return std::any_of(nodes.cbegin(), nodes.cend(), [&](const auto &node) { return node.first == name; });
+        };
+        for (const QString &name : beneath + beside)
+            QVERIFY2(reachable(name), qPrintable(name));
+        QVERIFY(!reachable(onCard));
+
+        press(m_view.get(), opener);
+        QTRY_VERIFY(reachable(onCard));
+        for (const QString &name : beneath)
+            QVERIFY2(!reachable(name), qPrintable(name + QStringLiteral(" is reachable under the card")));
+        for (const QString &name : beside)
+            QVERIFY2(reachable(name), qPrintable(name));
+
+        press(m_view.get(), closer);
+        QTRY_VERIFY(!reachable(onCard));
+        for (const QString &name : beneath)
+            QVERIFY2(reachable(name), qPrintable(name));
+    }
+
+    // A question's image opens in a sheet over the whole window, laid beside
+    // the root view's content: while it is up, the window under it is out
+    // of reach; the sheet's own close button is not.
+    void imageSheetHidesTheWindowBeneath()
+    {
+        showRootView();
+        ViewTest::settle();
+        const auto reachable = [this](const QString &name) {
+            const auto nodes = treeOf(m_view.get());
+            return std::any_of(nodes.cbegin(), nodes.cend(), [&](const auto &node) { return node.first == name; });
+        };
+        QVERIFY(reachable(QStringLiteral("退出登录")));
+        QQmlComponent component(m_view->engine());
+        component.setData("import Vuzo\nImageViewerSheet {}", QUrl(QStringLiteral("qrc:/Vuzo/SheetTest.qml")));
+        std::unique_ptr<QQuickItem> sheet(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(sheet, qPrintable(component.errorString()));
+        sheet->setParentItem(m_view->rootObject());
+        QTRY_VERIFY(reachable(QStringLiteral("关闭")));
+        for (const char *name : {"退出登录", "透明模式", "练习"})
+            QVERIFY2(!reachable(QString::fromUtf8(name)), name);
+        sheet.reset();
+        QTRY_VERIFY(reachable(QStringLiteral("退出登录")));
+        QVERIFY(!reachable(QStringLiteral("关闭")));
+    }
+};
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
