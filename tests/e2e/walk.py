@@ -529,6 +529,8 @@ class Walk:
             self.walk_scene("home", self.home, self.restore_bank)
             self.walk_scene("exam banks", self.opened_from(BANK_101), self.restore_bank, kind=lambda role, name: None)
             self.walk_scene("past papers", self.opened_from("历年真题"), kind=lambda role, name: "paper")
+            self.walk_scene("settings card", self.card(None, "刷题设置", contains="模式 · "), self.settle_captures)
+            self.practice_mode()
             self.walk_scene("brightness help", self.card("查看明暗调节说明", "明暗调节"))
             if transparent:
                 self.walk_scene("ink card", self.card("设置透明模式文字颜色", "透明模式文字颜色"))
@@ -538,8 +540,6 @@ class Walk:
                 self.home()
             self.walk_scene("sign-out card", self.card("退出登录", "确认退出登录"))
         else:
-            self.walk_scene("settings card", self.card(None, "刷题设置", contains="模式 · "), self.settle_captures)
-            self.practice_mode()
             self.walk_scene("question screen", self.question)
             self.walk_scene("hand-in card", self.hand_in_card)
             self.walk_scene("report", self.report)
@@ -549,9 +549,9 @@ class Walk:
 
 
 # The walk comes in two parts, each a run of the program of its own, so that
-# they go side by side: the sign-in screen, home with its menus and cards;
-# and the practice settings, a set, its report and the records. The header's
-# controls are pressed in the first.
+# they go side by side: the sign-in screen, home with its menus and cards
+# (the practice settings among them); and a set, its report and the records.
+# The header's controls are pressed in the first.
 PARTS = ("home", "practice")
 
 # Controls that were out of the tree or unnamed once, each found by name, by
@@ -560,13 +560,13 @@ FOUND_BY_NAME = {
     "home": (
         ("sign-out card, transparent look", "取消"),
         ("sign-out card, transparent look", "退出登录"),
-    ),
-    "practice": (
-        ("report, normal look", "1"),
         ("settings card, normal look", "5 道"),
         ("settings card, normal look", "恢复默认"),
         ("settings card, normal look", "快捷键无鼠标操作"),
         ("settings card, normal look", "Alt + Z"),
+    ),
+    "practice": (
+        ("report, normal look", "1"),
     ),
 }
 
