@@ -582,6 +582,42 @@ HtmlWebViewWithImageViewer { width: 300; height: 100; html: "<p>x</p>" }
         QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("可以复制的文字"));
     }
 
+    // A page always has a focused node for the accessibility tree; out of the
+    // view's focus it is the page's own resting element, not the document
+    // (which would tell a screen reader it has the focus) nor an element of
+    // the service's HTML that takes the same id.
+    void focusRestsOutOfThePageWhenTheViewLetsItGo()
+    {
+        const QString restsOnItsOwn = QStringLiteral(
+            "(function(){var e=document.activeElement;"
+            "return e.id + (e.parentNode === document.body && !e.closest('#content-root') ? ' ours' : ' theirs');})()");
+        show(QStringLiteral("<p id=\"focus-rest\" tabindex=\"-1\">服务的段落</p><p>一行</p>"));
+        QTRY_VERIFY_WITH_TIMEOUT(controller()->contentHeight() > 10, 15000);
+        QCOMPARE(evaluate(restsOnItsOwn).toString(), QStringLiteral("focus-rest ours"));
+
+        auto *window = qobject_cast<QQuickWindow *>(m_window.get());
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nTextInput { x: 450; y: 450; width: 100; height: 30; text: \"框\" }",
+                          QUrl(QStringLiteral("qrc:/test/Field.qml")));
+        std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(field);
+        field->setParentItem(window->contentItem());
+
+        // A click in the text gives the page the focus: nothing focused in it.
+        auto *web = view()->property("webView").value<QQuickItem *>();
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(web->hasActiveFocus(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.hasFocus() && document.activeElement === document.body").toBool(),
+                                  true, 10000);
+
+        // A click elsewhere takes it away: the page rests its focus again.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(470, 460));
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(restsOnItsOwn).toString(), QStringLiteral("focus-rest ours"), 10000);
+    }
+
     // A tall page is drawn in a band around what the scroller shows, and
     // everything in it stays where the page puts it: the reported height,
     // what is drawn, clicks on images and text selection.

@@ -164,6 +164,12 @@ def application():
     return None
 
 
+def toolkit_version():
+    """The program's Qt version as a tuple of numbers, as it tells the bus."""
+    version = wait_for(application, "the program on the accessibility bus").get_toolkit_version()
+    return tuple(int(part) for part in re.findall(r"\d+", version)[:3])
+
+
 def _states(acc):
     """The control's state set, or None when it went away meanwhile."""
     try:

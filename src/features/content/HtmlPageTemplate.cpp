@@ -210,6 +210,15 @@ const char *const pageScript = R"JS(      const documentVersion = %1;
         style.setProperty('--content-image-hover-opacity', hoveredImageOpacity);
       };
       window.__notifyContentHeight = notifyHeight;
+      // A page always has a focused node for the accessibility tree: with no
+      // element focused it is the document, which then says it has the focus
+      // while a control of the program has it. Out of focus the page focuses
+      // its resting element instead, which no screen reader is shown.
+      window.__restFocus = function (always) {
+        const rest = document.getElementById('focus-rest');
+        if (rest && (always || !document.hasFocus())) rest.focus({ preventScroll: true });
+      };
+      window.addEventListener('DOMContentLoaded', function () { window.__restFocus(false); });
       window.addEventListener('DOMContentLoaded', setupDocumentObservers);
       window.addEventListener('load', function () {
         setupDocumentObservers();
@@ -287,7 +296,12 @@ QString page(const Parameters &p)
     html += QStringLiteral("    <style>\n") + css + QStringLiteral("    </style>\n");
     html += QStringLiteral("    <script nonce=\"") + p.nonce + QStringLiteral("\">\n") + script
         + QStringLiteral("    </script>\n");
-    html += QStringLiteral("  </head>\n  <body>\n    <div id=\"content-root\">\n    ");
+    // The resting place of the page's focus (its script), first in the body so
+    // that an id in the service's HTML never takes its place.
+    html += QStringLiteral("  </head>\n  <body>\n    <div id=\"focus-rest\" tabindex=\"-1\" aria-hidden=\"true\" "
+                           "style=\"position: absolute; left: 0; top: 0; width: 1px; height: 1px; overflow: hidden; "
+                           "opacity: 0; outline: none; pointer-events: none\"></div>\n"
+                           "    <div id=\"content-root\">\n    ");
     html += p.body;
     html += QStringLiteral("\n    </div>\n  </body>\n</html>");
     return html;

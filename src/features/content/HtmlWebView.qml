@@ -172,6 +172,12 @@ Item {
                 root.placeBand();
             }
         }
+        // The page keeps a focused node of its own after the focus has left
+        // the view; rested, no part of it tells a screen reader it has the focus.
+        onActiveFocusChanged: {
+            if (!activeFocus && root.pageShown)
+                runJavaScript("window.__restFocus && window.__restFocus(true)");
+        }
         onRenderProcessTerminated: (status, exitCode) => controller.renderProcessEnded()
         onContextMenuRequested: (request) => {
             request.accepted = true;
