@@ -19,6 +19,11 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+# On a busy machine the program can take longer than libatspi's 800 ms to
+# answer a call (a press that rebuilds a screen answers once it is built);
+# a program that hangs still fails its step's time limit.
+Atspi.set_timeout(15000, 60000)
+
 APP_NAME = "vuzo"
 STEP_TIMEOUT = 15.0
 
@@ -583,7 +588,10 @@ class Run:
         # The copy talks to this run's fake service, on the port it was given.
         if self.fake is None:
             raise StepFailed("the program was started before its fake service")
-        env = {"VUZO_E2E_FOCUS_LOG": _focus_log, "VUZO_E2E_PORT": str(self.fake.port)}
+        if os.path.exists(self.message_log()):
+            os.remove(self.message_log())
+        env = {"VUZO_E2E_FOCUS_LOG": _focus_log, "VUZO_E2E_MESSAGE_LOG": self.message_log(),
+               "VUZO_E2E_PORT": str(self.fake.port)}
         env.update(env_extra or {})
         self.program = Program(self.args.program, self.home, self.args.output, env)
         wait_for(application, "the program on the accessibility bus", 30)
@@ -591,6 +599,23 @@ class Run:
 
     def focus_log(self):
         return os.path.join(self.args.output, "focus.log")
+
+    def message_log(self):
+        return os.path.join(self.args.output, "messages.log")
+
+    def messages(self):
+        """The messages the program has handed a screen reader (E2eMessageProbe.cpp), in turn."""
+        try:
+            with open(self.message_log(), encoding="utf-8") as log:
+                return [line.strip() for line in log.read().splitlines() if line.strip()]
+        except OSError:
+            return []
+
+    def wait_message(self, text, since=0, timeout=STEP_TIMEOUT):
+        """Waits until the program hands a screen reader `text`, after the first `since`
+        messages. Its banner may be gone by then: a notice stays two seconds."""
+        wait_for(lambda: text in self.messages()[since:], "the message %r (after %r)" % (text, self.messages()[:since]),
+                 timeout)
 
     def keyboard_focus(self):
         """What has the keyboard focus, as the program says (probe_focus)."""

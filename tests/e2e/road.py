@@ -163,8 +163,9 @@ def road(run):
     ui.click(ui.find("文件名称(N)：", "text", root=dialog))
     ui.key("ctrl+a")
     ui.type_text(pdf)
+    said = len(run.messages())
     ui.press("保存(S)")
-    ui.find("PDF 导出成功：practice.pdf", "label", timeout=60)
+    run.wait_message("PDF 导出成功：practice.pdf", since=said, timeout=60)
     run.step("read the PDF back")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
     run.check("Pages:" in info, "pdfinfo cannot read the export: %s" % info)
@@ -181,9 +182,10 @@ def road(run):
     ui.press(doomed)
     ui.press("删除")
     ui.find("删除练习记录？", "label")
+    said = len(run.messages())
     ui.press("确认删除")
     ui.wait_gone(doomed, "button")
-    ui.find("删除成功", "label")
+    run.wait_message("删除成功", since=said)
     rows_after = history_rows()
     kept = [row for row in rows_before if row != doomed]
     run.check(doomed not in rows_after and all(row in rows_after for row in kept),
