@@ -119,6 +119,23 @@ struct OtherClient
         std::free(attributes);
         return viewable;
     }
+    // No client holds the keyboard (a menu that is still closing, a window
+    // manager's move or resize): a hot key pressed now reaches its grab.
+    bool keyboardFree()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+            connection,
+            xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (free) {
+            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+            xcb_flush(connection);
+        }
+        return free;
+    }
     // Alt+F4 or _NET_CLOSE_WINDOW end in this message to the client.
     void askToClose(QWindow *window)
     {
@@ -135,6 +152,20 @@ struct OtherClient
 
     xcb_connection_t *connection;
 };
+
+// The hot key, pressed once the keyboard is free to reach its grab: a key
+// pressed while another grab holds the keyboard goes to that grab, as it
+// would for a user (the test's own steps, the menu it chose from or the window
+// manager's resize, are done by then).
+inline bool pressHotKey(const QString &keys)
+{
+    static OtherClient onlooker;
+    if (!QTest::qWaitFor([] { return onlooker.keyboardFree(); }, 20'000)) {
+        qWarning() << "the keyboard stayed grabbed";
+        return false;
+    }
+    return pressKeys(keys);
+}
 
 // One launched shell with its own store, hot key and model.
 struct Shell

@@ -297,25 +297,25 @@ void TestShell::hotKeyToggles()
     QVERIFY(shell.shortcuts->holdsHotKey());
     QVERIFY(movePointer(5, 5)); // the key goes to the desktop, not to the panel
 
-    QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    QVERIFY(pressHotKey(QStringLiteral("alt+z")));
     QTRY_VERIFY(!panel->isVisible());
     QVERIFY(shell.delegate->mainWindowHiddenByClose());
     QCOMPARE(shell.menuTitle(), QStringLiteral("显示主窗口"));
 
-    QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    QVERIFY(pressHotKey(QStringLiteral("alt+z")));
     QTRY_VERIFY(panel->isVisible());
     QTRY_COMPARE(shell.menuTitle(), QStringLiteral("隐藏主窗口"));
     QTRY_VERIFY(panel->isExposed());
 
     // Caps Lock does not get in the way.
     QVERIFY(pressKeys(QStringLiteral("Caps_Lock")));
-    QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    QVERIFY(pressHotKey(QStringLiteral("alt+z")));
     QTRY_VERIFY(!panel->isVisible());
     QVERIFY(pressKeys(QStringLiteral("Caps_Lock")));
 
     // While a new combination is being recorded, presses do nothing.
     shell.shortcuts->setRecording(true);
-    QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    QVERIFY(pressHotKey(QStringLiteral("alt+z")));
     // Nothing may happen within this time: the panel stays hidden.
     QTest::qWait(300);
     QVERIFY(!panel->isVisible());
@@ -434,7 +434,7 @@ void TestShell::typedHotKeyLetterReachesThePanel()
     QCOMPARE(model->shortcutKeys, QStringList{QStringLiteral("z")});
 
     // The hot key itself still toggles.
-    QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    QVERIFY(pressHotKey(QStringLiteral("alt+z")));
     QTRY_VERIFY(!panel->isVisible());
 }
 
@@ -778,7 +778,7 @@ void TestShell::secondLaunchHandsOverToTheFirst()
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), visibleWindowsOf(first).value(0), 10'000);
     QVERIFY(pressKeys(QStringLiteral("ctrl+equal")));
     QTRY_VERIFY_WITH_TIMEOUT(settingsText().contains(QStringLiteral("main_ui_scale")), 10'000);
-    QVERIFY(pressKeys(QStringLiteral("alt+z")));
+    QVERIFY(pressHotKey(QStringLiteral("alt+z")));
     QVERIFY(waitForPanels(first, 0, 20'000));
 
     // The second launch hands over and ends; the first shows its panel.

@@ -192,7 +192,7 @@ void TestWindowManagers::hideBy(Act act, Shell &shell, const QPoint &away)
 {
     switch (act) {
     case Act::hotKey:
-        QVERIFY(pressKeys(QStringLiteral("alt+z")));
+        QVERIFY(pressHotKey(QStringLiteral("alt+z")));
         break;
     case Act::statusMenu:
         chooseFromStatusMenu(shell, away, QStringLiteral("隐藏主窗口"));
@@ -210,7 +210,7 @@ void TestWindowManagers::showBy(Act act, Shell &shell, const QPoint &inside, con
 {
     switch (act) {
     case Act::hotKey:
-        QVERIFY(pressKeys(QStringLiteral("alt+z")));
+        QVERIFY(pressHotKey(QStringLiteral("alt+z")));
         break;
     case Act::statusMenu:
         chooseFromStatusMenu(shell, away, QStringLiteral("显示主窗口"));
