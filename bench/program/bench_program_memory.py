@@ -500,6 +500,8 @@ def bench(run):
             highest = max(highest, report("after %d pages" % PAGES_MEASURED, root))
         elif (number - 1) % 10 == 0:
             time.sleep(1.0)
+            if BREAKDOWN:
+                print_breakdown("after %d pages" % (number - 1), root)
             sample = usage(root)
             highest = max(highest, sample[0])
             print("after %d pages: PSS %.1f MB, anonymous %.1f MB, renderer RSS %.1f MB, %d renderers"
