@@ -1,8 +1,10 @@
 // bench_program_memory: starts the driver (bench_program_memory.py, beside
 // this file) on an X server, D-Bus session and accessibility bus of its own,
-// against the end-to-end copy of the program and the fake service. The
-// driver prints the figures; see it for what they mean. Options are handed
-// on: --program PATH measures another build of the program. The X server keeps
+// against the end-to-end copy of the program and the fake service, with the
+// bare window (bench_bare_window) that it measures first, alone, for the
+// program's figures to be set beside. The driver prints the figures; see it
+// for what they mean. Options are handed on: --program PATH measures another
+// build of the program. The X server keeps
 // its screen in a file the driver reads, so it can sample what is shown
 // without a round trip to the server.
 
@@ -46,6 +48,7 @@ int main(int argc, char *argv[])
                                     QStringLiteral(VUZO_SYSTEM_PYTHON), QStringLiteral(VUZO_BENCH_DRIVER),
                                     QStringLiteral("--program"), program,
                                     QStringLiteral("--fake-service"), QStringLiteral(VUZO_FAKE_SERVICE),
+                                    QStringLiteral("--bare-window"), QStringLiteral(VUZO_BARE_WINDOW),
                                     QStringLiteral("--output"), output,
                                     QStringLiteral("--screen-file"), screenDir.filePath(QStringLiteral("Xvfb_screen0"))}
                             + args);

@@ -1,22 +1,31 @@
-"""bench_program_memory: the whole program's memory as a user runs it. The
+"""bench_program_memory: the whole program's memory as a user runs it. First
+a bare Qt Quick window with one web view showing a page of a question's size
+(bench_bare_window: the engine's own floor) is started alone on the same
+display and session, measured once it has settled, and ended. Then the
 end-to-end copy of the program signs in against the fake service, waits at
 home, opens a set of 150 questions (the large one: 40 materials with tables,
-figures, formula images, escaped markup, a 12 kB stem; or with --set heavy
-the heavy one: long materials with tables, figures on every fifth, a large
-figure, a formula image in every stem, a 12,000-character stem) and pages
-through it with the arrow key, goes home, waits, and opens the set again, and
-again after a rest for each further set (--sets N, at least 3); controls are
-found through the accessibility tree and worked with the pointer and keys, as
-in the end-to-end tests. Prints one figure a line: PSS summed over the
-process tree (the fake service left out) and by process kind at each point,
-the first stem of each set with its spread over the sets, how many renderer
-processes were alive before each set opened (none, after a rest), and the
-time to the next question: to its stem drawn (as the program reports it), and
-to its question on screen, sampled from the X server's screen after each key
-press: the first sample in which the question area (under the top bar, left
-of the answer card) shows what it then settles on, in at least nine tenths of
-the pixel rows that the move changed. That second time is also given for the
-moves to a new material alone, which build the material's view.
+figures, formula images, escaped markup, a 12 kB stem; with --set heavy the
+heavy one: long materials with tables, figures on every fifth, a large
+figure, a formula image in every stem, a 12,000-character stem; with --set
+rich the rich one: materials in uneven stretches, some back to back, tables
+with spanned cells, figures, options with markup of their own and hostile
+markup) and pages through it, with the arrow key (the large and heavy sets)
+or the answer card's next button under the pointer (the rich set), goes
+home, waits, and opens the set again, and again after a rest for each
+further set (--sets N, at least 3); controls are found through the
+accessibility tree and worked with the pointer and keys, as in the
+end-to-end tests. Prints one figure a line: PSS summed over the process tree
+(the fake service left out) and by process kind at each point, each total
+also as a ratio to the bare window's, how many renderer processes were
+alive then, the first stem of each set with its spread over the sets, how
+many renderer processes were alive before each set opened (none, after a
+rest), and the time to the next question: to its stem drawn (as the program
+reports it), and to its question on screen, sampled from the X server's
+screen after each move: the first sample in which the question area (under
+the top bar, left of the answer card) shows what it then settles on, in at
+least nine tenths of the pixel rows that the move changed. That second time
+is also given for the moves to a new material alone, which build the
+material's view.
 
 Other programs that map the web engine's library lower the PSS read here (a
 shared page is split among all that map it): their number is printed first,
@@ -25,8 +34,11 @@ with a warning on stderr when there are any."""
 import mmap
 import os
 import re
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
@@ -38,20 +50,27 @@ ENGINE_LIBRARY = "libQt6WebEngineCore.so"
 MENU = "增长率与比重"
 MENU_IDS = ("m101-3", "m101-31")
 # The fake service's control command that serves each set.
-SETS = {"large": "large-set", "heavy": "heavy-set"}
+SETS = {"large": "large-set", "heavy": "heavy-set", "rich": "rich-set"}
+# The sets paged by the pointer, on the answer card's next button; the others
+# by the arrow key.
+BY_POINTER = {"rich"}
 SET = "large"
 SET_COUNT = 3
 # At home between the later sets: the renderer is let go well before.
 REST = 30.0
 QUESTIONS = 150
 PAGES_MEASURED = 30
-# Both sets come in blocks of fifteen: seven plain questions, then four
-# materials of two questions each (tests/support/FakeLargeSet.cpp and
-# FakeHeavySet.cpp).
-BLOCK, PLAIN_PER_BLOCK, QUESTIONS_PER_MATERIAL = 15, 7, 2
+# Each question's material in the set, None for a plain one (the fake
+# service's "layout" command).
+LAYOUT = []
 HOME_WAIT = 60.0
 LAST_QUESTION = QUESTIONS
 SETTLE = 5.0
+BARE_WINDOW = None
+# The bare window's PSS, which every total is set beside.
+BARE = None
+# Other engine programs when the bench began: the bare window's end is awaited against it.
+BARE_OTHERS = 0
 
 
 # ---- memory, from /proc ----------------------------------------------------
@@ -100,17 +119,33 @@ def pss_anon_mb(pid):
     return pss, anon, rss
 
 
+def process_type(pid):
+    """The type a web engine process was started as ("zygote", "renderer"),
+    "" for another process."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
+            # A process forked from the zygote may retitle itself: one text with spaces.
+            args = cmdline.read().replace(b"\0", b" ").split()
+    except OSError:
+        return ""
+    types = [a[7:].decode() for a in args if a.startswith(b"--type=")]
+    return types[0] if types else ""
+
+
+def parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return 0
+
+
 def kind(pid, root):
     if pid == root:
         return "browser"
-    try:
-        with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
-            # A process forked from the zygote retitles itself: one text with spaces.
-            args = cmdline.read().replace(b"\0", b" ").split()
-    except OSError:
-        return "utility"
-    types = [a[7:].decode() for a in args if a.startswith(b"--type=")]
-    if types and types[0] == "renderer":
+    own = process_type(pid)
+    # A renderer that did not retitle itself still reads as the zygote that forked it.
+    if own == "renderer" or (own == "zygote" and process_type(parent_of(pid)) == "zygote"):
         return "renderer"
     # The GPU process, the zygotes and the utility processes (network, storage).
     return "GPU/utility"
@@ -186,17 +221,68 @@ def print_breakdown(name, root):
     sys.stderr.flush()
 
 
+def to_bare(name, total):
+    figure("PSS %s to the bare window" % name, "%.2f" % (total / BARE), "x")
+
+
 def report(name, root):
     if BREAKDOWN:
         print_breakdown(name, root)
     total, by_kind, count, anon, rss = usage(root)
     figure("PSS " + name, "%.1f" % total, "MB")
+    to_bare(name, total)
     for k in ("browser", "renderer", "GPU/utility"):
         figure("PSS %s, %s" % (name, k), "%.1f" % by_kind[k], "MB")
     figure("anonymous " + name, "%.1f" % anon, "MB")
     figure("RSS %s, renderer" % name, "%.1f" % rss["renderer"], "MB")
     figure("processes " + name, count, "")
+    figure("renderer processes " + name, renderers(root), "")
     return total
+
+
+def measure_bare_window(run):
+    """Starts the bare window alone, as the program is started (same display,
+    session and kind of settings folder), measures it once settled, ends it."""
+    global BARE
+    run.step("the bare window")
+    home = tempfile.mkdtemp(prefix="vuzo-bench-bare-")
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QTWEBENGINE_DISABLE_SANDBOX": "1",
+    })
+    log = open(os.path.join(run.args.output, "bare-window.log"), "w")
+    process = subprocess.Popen([BARE_WINDOW], env=env, stdout=subprocess.PIPE, stderr=log, text=True)
+    try:
+        line = process.stdout.readline()
+        if line.strip() != "shown":
+            raise ui.StepFailed("the bare window never showed its page (bare-window.log)")
+        time.sleep(SETTLE)
+        if BREAKDOWN:
+            print_breakdown("bare window", process.pid)
+        total, by_kind, count, _, _ = usage(process.pid)
+        BARE = total
+        figure("PSS bare window", "%.1f" % total, "MB")
+        for k in ("browser", "renderer", "GPU/utility"):
+            figure("PSS bare window, %s" % k, "%.1f" % by_kind[k], "MB")
+        figure("processes bare window", count, "")
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        log.close()
+        shutil.rmtree(home, ignore_errors=True)
+    # Measured alone: its processes are gone before the program starts.
+    ui.wait_for(lambda: other_engine_processes(set()) == BARE_OTHERS or None, "the bare window's processes to end", 15)
 
 
 # ---- what the user sees -----------------------------------------------------
@@ -229,11 +315,8 @@ def wait_stem(number, started, timeout=20.0):
 
 
 def material_of(number):
-    """The material of question number (from 1) in the bench's sets, or None."""
-    position = (number - 1) % BLOCK
-    if position < PLAIN_PER_BLOCK:
-        return None
-    return ((number - 1) // BLOCK, (position - PLAIN_PER_BLOCK) // QUESTIONS_PER_MATERIAL)
+    """The material of question number (from 1) in the set, or None."""
+    return LAYOUT[number - 1]
 
 
 # ---- what the screen shows ---------------------------------------------------
@@ -350,16 +433,34 @@ def go_home(run):
     ui.find("进入%s做题" % MENU, "button", timeout=20)
 
 
+def next_question_control():
+    """The answer card's "下一题", opened for the purpose; the question's own
+    one lies further left, where the page's text puts it."""
+    ui.press("展开答题卡")
+    ui.find("收起答题卡", "button", timeout=10)
+    button = ui.wait_for(lambda: max((b for b in ui.find_all("下一题", "button") if ui._inside_window(b)),
+                                     key=lambda b: ui.extents(b)[0], default=None), "the answer card's next button")
+    x, y, w, h = ui.stable_extents(button)
+    ui.xdotool("mousemove", x + w // 2, y + h // 2)
+    return lambda: ui.xdotool("click", "1")
+
+
 def bench(run):
+    global BARE_OTHERS, LAYOUT, QUESTIONS, LAST_QUESTION
     before = other_engine_processes(set())
+    BARE_OTHERS = before
     figure("other engine processes at start", before, "")
     if before:
         print("warning: %d other processes map the web engine's library: PSS figures read low" % before,
               file=sys.stderr, flush=True)
+    measure_bare_window(run)
 
     fake = run.start_fake_service()
     for menu in MENU_IDS:
         fake.command("%s %s" % (SETS[SET], menu))
+    LAYOUT = [None if m == "-" else int(m) for m in fake.command("layout " + SET).split()]
+    QUESTIONS = len(LAYOUT)
+    LAST_QUESTION = min(LAST_QUESTION, QUESTIONS)
     global STEM_LOG
     STEM_LOG = os.path.join(run.args.output, "stems.log")
     program = run.start_program({"VUZO_E2E_STEM_LOG": STEM_LOG})
@@ -377,12 +478,17 @@ def bench(run):
 
     run.step("page through the set")
     label = progress_label()
+    if SET in BY_POINTER:
+        move = next_question_control()
+    else:
+        def move():
+            ui.xdotool("key", "--clearmodifiers", "Right")
     area = question_area()
     moves, shown, shown_new_material = [], [], []
     for number in range(2, LAST_QUESTION + 1):
         earlier = SCREEN.rows(area)
         started = time.monotonic()
-        ui.xdotool("key", "--clearmodifiers", "Right")
+        move()
         on_screen, stem = watch_move(area, earlier, number, started)
         moves.append((stem, number))
         shown.append((on_screen, number))
@@ -394,10 +500,13 @@ def bench(run):
             highest = max(highest, report("after %d pages" % PAGES_MEASURED, root))
         elif (number - 1) % 10 == 0:
             time.sleep(1.0)
+            if BREAKDOWN:
+                print_breakdown("after %d pages" % (number - 1), root)
             sample = usage(root)
             highest = max(highest, sample[0])
-            print("after %d pages: PSS %.1f MB, anonymous %.1f MB, renderer RSS %.1f MB"
-                  % (number - 1, sample[0], sample[3], sample[4]["renderer"]), file=sys.stderr, flush=True)
+            print("after %d pages: PSS %.1f MB, anonymous %.1f MB, renderer RSS %.1f MB, %d renderers"
+                  % (number - 1, sample[0], sample[3], sample[4]["renderer"], renderers(root)),
+                  file=sys.stderr, flush=True)
     moves.sort()
     figure("next question", "%.0f" % moves[len(moves) // 2][0], "ms")
     figure("next question slowest", "%.0f" % moves[-1][0], "ms")
@@ -411,6 +520,7 @@ def bench(run):
             print("slowest moves, %s (ms to the question on screen): " % name
                   + ", ".join("%.0f to %d" % move for move in reversed(timed[-8:])), file=sys.stderr, flush=True)
     figure("PSS highest while paging", "%.1f" % highest, "MB")
+    to_bare("highest while paging", highest)
 
     go_home(run)
     time.sleep(SETTLE)
@@ -439,14 +549,17 @@ def bench(run):
 def own_options():
     """Options of the bench itself, taken off the harness's: --home-wait S
     (seconds at home, default 60), --questions N (page through the first N
-    only, to try the bench out), --set large|heavy (the set, default large),
+    only, to try the bench out), --set large|heavy|rich (the set, default large),
     --sets N (sets opened, at least 3, default 3), --rest S (seconds at home
     before each set after the second, default 30), --breakdown (each
     process's largest mappings by PSS on stderr at every point), --quick
     (one set, 3 pages, no waits at home: only shows the bench still runs)."""
-    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST, SETTLE, SCREEN
+    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST, SETTLE, SCREEN, BARE_WINDOW
     at = sys.argv.index("--screen-file")
     SCREEN = ScreenFile(sys.argv[at + 1])
+    del sys.argv[at:at + 2]
+    at = sys.argv.index("--bare-window")
+    BARE_WINDOW = sys.argv[at + 1]
     del sys.argv[at:at + 2]
     if "--breakdown" in sys.argv:
         sys.argv.remove("--breakdown")

@@ -5,10 +5,12 @@
 #include "FakeServiceControl.h"
 #include "FakeHeavySet.h"
 #include "FakeLargeSet.h"
+#include "FakeRichSet.h"
 
 #include "crypto/AesCbc.h"
 #include "crypto/CryptoPrimitives.h"
 #include "crypto/FixedKeyMaterial.h"
+#include "models/MaterialLookup.h"
 #include "models/QuestionModel.h"
 
 #include <QJsonArray>
@@ -823,6 +825,102 @@ private Q_SLOTS:
         QVERIFY(reply->readAll().size() > 100 * 1024);
     }
 
+    // The rich set: materials in uneven stretches (back to back too) whose
+    // ids may carry blanks, plain questions that say "no material" in the
+    // service's ways, hostile markup in stems, materials and options, escaped
+    // analyses, a 15,000-character stem, and its images served at their
+    // sizes (the missing ones not at all).
+    void richSetHasItsShapeAndImages()
+    {
+        const QuestionModel set = QuestionModel::fromJson(FakeRichSet::questionModel(fake->baseUrl()));
+        const QList<int> layout = FakeRichSet::materialOfQuestions();
+        QCOMPARE(set.questionList.size(), FakeRichSet::questionCount);
+        QCOMPARE(layout.size(), FakeRichSet::questionCount);
+        QCOMPARE(set.materialsList.size(), FakeRichSet::materialCount());
+        // The client's own rule finds the material the layout says, and every
+        // material is read.
+        QSet<int> read;
+        for (int i = 0; i < set.questionList.size(); ++i) {
+            const auto material = MaterialLookup::materialFor(set.questionList.at(i), set.materialsList);
+            const int index = material ? int(set.materialsList.indexOf(*material)) : -1;
+            QVERIFY2(index == layout.at(i), qPrintable(QStringLiteral("question %1").arg(i)));
+            read.insert(index);
+        }
+        QCOMPARE(read.size(), FakeRichSet::materialCount() + 1);
+        // Stretches of uneven lengths: one to five questions a material, one
+        // to six plain ones in a row, and materials back to back.
+        QSet<int> materialRuns;
+        QSet<int> plainRuns;
+        bool backToBack = false;
+        for (int start = 0, end = 0; start < layout.size(); start = end) {
+            while (end < layout.size() && layout.at(end) == layout.at(start))
+                ++end;
+            (layout.at(start) < 0 ? plainRuns : materialRuns).insert(end - start);
+            backToBack = backToBack || (layout.at(start) >= 0 && end < layout.size() && layout.at(end) >= 0);
+        }
+        QVERIFY(materialRuns.contains(1) && materialRuns.contains(5));
+        QVERIFY(plainRuns.contains(1) && plainRuns.contains(6));
+        QVERIFY(backToBack);
+        const auto anyQuestion = [&](auto &&predicate) {
+            return std::any_of(set.questionList.cbegin(), set.questionList.cend(), predicate);
+        };
+        QVERIFY(anyQuestion([](const Question &q) { return q.materialsId && *q.materialsId != q.materialsId->trimmed(); }));
+        QVERIFY(anyQuestion([](const Question &q) { return q.materialsId == QStringLiteral("0"); }));
+        QVERIFY(anyQuestion([](const Question &q) { return q.materialsId == QStringLiteral("null"); }));
+        QVERIFY(anyQuestion([](const Question &q) { return q.analysis.startsWith(QStringLiteral("&lt;p&gt;")); }));
+        // Options with markup of their own (more than one bare paragraph).
+        QVERIFY(anyQuestion([](const Question &q) {
+            return std::any_of(q.questionOptions.cbegin(), q.questionOptions.cend(),
+                               [](const QString &option) { return option.contains(QStringLiteral("<sup>")); });
+        }));
+        QVERIFY(set.questionList.at(FakeRichSet::longStemIndex).context.size() >= FakeRichSet::longStemCharacters);
+
+        // Every kind of hostile markup is there, in stems and in materials.
+        QString stems;
+        QString materials;
+        for (const Question &q : set.questionList)
+            stems += q.context + q.questionOptions.join(QString());
+        for (const Material &m : set.materialsList) {
+            materials += m.context;
+            QVERIFY(m.context.contains(QStringLiteral("<table")));
+            // 1,500 to 9,000 characters of text and tables, and what an editor left.
+            QVERIFY2(m.context.size() >= 1500 && m.context.size() <= 12500, qPrintable(QString::number(m.context.size())));
+        }
+        for (const char *mark : {"<script>", "<iframe", "onerror=", "http-equiv=\"refresh\"", "<base ", "<style>",
+                                 "mso-", "</body></html>", "<form", "javascript:", "<svg", "width=\"2400\"",
+                                 "rel=\"stylesheet\"", "colspan="}) {
+            QVERIFY2(stems.contains(QLatin1String(mark)), mark);
+        }
+        QVERIFY(materials.contains(QStringLiteral("<script>")) && materials.contains(QStringLiteral("<img")));
+
+        static const QRegularExpression address(QStringLiteral("src=\"([^\"]+)\""));
+        QSet<QString> addresses;
+        for (const QString &html : {stems, materials})
+            for (const QRegularExpressionMatch &match : address.globalMatch(html))
+                addresses.insert(match.captured(1));
+        QNetworkAccessManager nam;
+        int missing = 0;
+        for (const QString &url : std::as_const(addresses)) {
+            if (!url.startsWith(fake->baseUrl().toString(QUrl::StripTrailingSlash)))
+                continue;
+            if (url.contains(QLatin1String(FakeRichSet::missingPathPrefix))) {
+                std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(QUrl(url))));
+                QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+                QVERIFY(finished.wait(5000));
+                QVERIFY(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200);
+                ++missing;
+                continue;
+            }
+            const bool formula = url.contains(QLatin1String(FakeRichSet::formulaPathPrefix));
+            QVERIFY2(formula || url.contains(QLatin1String(FakeRichSet::figurePathPrefix)), qPrintable(url));
+            checkServedPng(nam, url, formula ? FakeRichSet::formulaWidth : FakeRichSet::figureWidth,
+                           formula ? FakeRichSet::formulaHeight : FakeRichSet::figureHeight);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(missing > 0);
+    }
+
     void clientGoneBeforeReleaseAndStopInsideSlot()
     {
         const QString path = QStringLiteral("/user/getUserVipExpireTimeList");
@@ -975,9 +1073,10 @@ private Q_SLOTS:
         QCOMPARE(call(FakeService::initConfigPath, {}, {}, session).value(QStringLiteral("transportStatus")), QJsonValue(430));
     }
 
-    // The switches the memory benchmark opens its sets with: the whole large
-    // or heavy set for that menu only, whatever page size is asked.
-    void controlServesTheLargeAndHeavySetsForTheirMenus()
+    // The switches the memory benchmark opens its sets with: the whole large,
+    // heavy or rich set for that menu only, whatever page size is asked; and
+    // where each set's materials are, which it pages by.
+    void controlServesTheBenchmarkSetsForTheirMenus()
     {
         FakeServiceControl control(*fake);
         const auto open = [&](const QString &menuId, const QString &token) {
@@ -1007,12 +1106,29 @@ private Q_SLOTS:
         QCOMPARE(heavy.value(QStringLiteral("materialsList")).toArray().size(), FakeHeavySet::materialCount);
         QCOMPARE(firstId(QStringLiteral("m101-3"), token), QStringLiteral("heavy-q0"));
         QCOMPARE(firstId(QStringLiteral("m101-31"), token), QStringLiteral("big-q0"));
+        // The rich set, and the layouts the benchmark pages by.
+        QCOMPARE(control.execute(QStringLiteral("rich-set m101-12")), QStringLiteral("ok"));
+        QCOMPARE(firstId(QStringLiteral("m101-12"), token), QStringLiteral("rich-q0"));
+        QCOMPARE(firstId(QStringLiteral("m101-3"), token), QStringLiteral("heavy-q0"));
+        const QStringList rich = control.execute(QStringLiteral("layout rich")).split(QLatin1Char(' '));
+        QCOMPARE(rich.size(), FakeRichSet::questionCount);
+        for (int i = 0; i < rich.size(); ++i) {
+            const int material = FakeRichSet::materialOfQuestions().at(i);
+            QCOMPARE(rich.at(i), material < 0 ? QStringLiteral("-") : QString::number(material));
+        }
+        // The heavy set: seven plain questions, then four materials of two.
+        const QStringList heavyLayout = control.execute(QStringLiteral("layout heavy")).split(QLatin1Char(' '));
+        QCOMPARE(heavyLayout.size(), FakeHeavySet::questionCount);
+        QCOMPARE(heavyLayout.mid(5, 6), (QStringList{"-", "-", "0", "0", "1", "1"}));
+        QCOMPARE(heavyLayout.at(22), QStringLiteral("4"));
+        QCOMPARE(control.execute(QStringLiteral("layout large")).split(QLatin1Char(' ')), heavyLayout);
+        QVERIFY(control.execute(QStringLiteral("layout small")).startsWith(QStringLiteral("error: usage:")));
         // Other menus keep their own questions and the page size.
         const QJsonArray other = open(QStringLiteral("m101-11"), token).value(QStringLiteral("questionList")).toArray();
         QVERIFY(!other.isEmpty() && other.size() <= 5);
         // A reset forgets the switches with the rest.
         fake->reset();
-        for (const QString &menu : {QStringLiteral("m101-31"), QStringLiteral("m101-3")}) {
+        for (const QString &menu : {QStringLiteral("m101-31"), QStringLiteral("m101-3"), QStringLiteral("m101-12")}) {
             const QJsonArray reset = open(menu, fake->issueToken()).value(QStringLiteral("questionList")).toArray();
             QVERIFY(!reset.isEmpty() && reset.size() <= 5);
         }

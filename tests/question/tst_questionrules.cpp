@@ -181,6 +181,42 @@ private Q_SLOTS:
         QCOMPARE(QuestionScreenRules::contentGeneration(questions, questions.size(), materials()), 0);
     }
 
+    // Which pages keep their content: the current stretch's and the next
+    // question's; a page of another stretch (behind a one-question
+    // material, or two ahead across one) holds none.
+    void holdsContent_data()
+    {
+        QTest::addColumn<QList<Question>>("questions");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("holding"); // of all the indices of the set
+        const QList<Question> oneMaterial = set({"-", "-", "12", "-", "-"});
+        QTest::newRow("before a one-question material") << oneMaterial << 1 << QList<int>{0, 1, 2};
+        QTest::newRow("on it") << oneMaterial << 2 << QList<int>{2, 3};
+        QTest::newRow("after it") << oneMaterial << 3 << QList<int>{3, 4};
+        QTest::newRow("materials back to back")
+            << set({"12", " 12", "Ab", "Ab", "-"}) << 1 << QList<int>{0, 1, 2};
+        QTest::newRow("the same material again later is another stretch")
+            << set({"Ab", "-", "Ab"}) << 0 << QList<int>{0, 1};
+        QTest::newRow("introductions and unknown materials are plain")
+            << set({"i", "-", "99", "12"}) << 0 << QList<int>{0, 1, 2};
+        QTest::newRow("last question") << set({"-", "-"}) << 1 << QList<int>{0, 1};
+        QTest::newRow("current outside the set") << set({"-", "-"}) << 2 << QList<int>();
+        QTest::newRow("current before the set") << set({"-", "-"}) << -1 << QList<int>();
+    }
+
+    void holdsContent()
+    {
+        QFETCH(QList<Question>, questions);
+        QFETCH(int, current);
+        QFETCH(QList<int>, holding);
+        QList<int> found;
+        for (int i = -1; i <= questions.size(); ++i) {
+            if (QuestionScreenRules::holdsContent(questions, current, i, materials()))
+                found << i;
+        }
+        QCOMPARE(found, holding);
+    }
+
     void progressCount()
     {
         const QList<Question> set{intro("a"), plain("1"), plain("2"), intro("b"), plain("3")};

@@ -13,7 +13,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QQmlComponent>
@@ -121,6 +123,70 @@ QSet<QObject *> profilesUnder(QQuickItem *root)
         pending.append(item->childItems());
     }
     return profiles;
+}
+
+// The process type a web engine process was started as ("zygote",
+// "renderer"), "" for another process.
+QByteArray engineProcessType(qint64 pid)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    // A process may retitle itself: then its arguments are one text with blanks.
+    const QList<QByteArray> words = cmdline.readAll().replace('\0', ' ').split(' ');
+    for (const QByteArray &word : words) {
+        if (word.startsWith("--type="))
+            return word.mid(7);
+    }
+    return {};
+}
+
+// The web engine's page (renderer) processes started by this process: they
+// descend from it through the engine's zygote, which forks them; one says
+// so on its command line unless it kept the zygote's.
+QSet<qint64> pageProcesses()
+{
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!ok || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The parent follows the name, which may hold blanks and parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toLongLong()].append(pid);
+    }
+    QSet<qint64> renderers;
+    QList<qint64> pending = children.value(QCoreApplication::applicationPid());
+    while (!pending.isEmpty()) {
+        const qint64 parent = pending.takeFirst();
+        const bool zygote = engineProcessType(parent) == "zygote";
+        for (const qint64 pid : children.value(parent)) {
+            pending.append(pid);
+            const QByteArray type = engineProcessType(pid);
+            if (type == "renderer" || (zygote && type == "zygote"))
+                renderers.insert(pid);
+        }
+    }
+    return renderers;
+}
+
+// Every web view under root that has a page to show has loaded it.
+bool webViewsLoaded(QQuickItem *root)
+{
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->inherits("QQuickWebEngineView") && !item->property("url").toUrl().isEmpty()
+            && (item->property("loading").toBool() || item->property("loadProgress").toInt() < 100))
+            return false;
+        pending.append(item->childItems());
+    }
+    return true;
 }
 
 // The web views built on the pager's page for a question index.
@@ -261,6 +327,24 @@ QuestionModel twoMaterialsSet()
         set.questionList[i].materialsId = QStringLiteral("m1");
     for (int i : {4, 5})
         set.questionList[i].materialsId = QStringLiteral("m2");
+    return set;
+}
+
+// A set laid out by a text, a letter a question: '-' a plain question, any
+// other letter a question of the material of that name.
+QuestionModel laidOutSet(const QString &layout)
+{
+    QuestionModel set;
+    set.questionList = plainSet(int(layout.size()));
+    for (int i = 0; i < layout.size(); ++i) {
+        const QString name = layout.at(i);
+        if (name == QLatin1String("-"))
+            continue;
+        set.questionList[i].materialsId = name;
+        if (std::none_of(set.materialsList.cbegin(), set.materialsList.cend(),
+                         [&](const Material &m) { return m.id == name; }))
+            set.materialsList.append(Material{name, QStringLiteral("材料") + name, QStringLiteral("<p>材料%1正文</p>").arg(name)});
+    }
     return set;
 }
 
@@ -924,8 +1008,8 @@ private Q_SLOTS:
 
     // While the current question reads a material, the next question's plain
     // page stays mounted behind it, hidden and taking no input, loaded once
-    // the material question is on screen; the move off the material finds
-    // the same page.
+    // the material question is on screen (not before: beyond the material it
+    // is another stretch's); the move off the material finds the same page.
     void plainPagesWaitBehindAMaterialQuestion()
     {
         std::unique_ptr<QObject> window = loadScreen(1100);
@@ -949,7 +1033,10 @@ private Q_SLOTS:
             return found;
         };
         QTRY_COMPARE(mounted(), (QStringList{"page0", "page1", "page3"}));
-        QTRY_VERIFY(webViewsOnPage(view, 3) > 0);
+        // Beyond the material, page 3 belongs to another stretch: mounted,
+        // but it loads nothing while the material's view is what comes next.
+        QTRY_VERIFY(webViewsOnPage(view, 0) > 0 && webViewsUnder(find(view, QStringLiteral("materialViewAhead"))) > 0);
+        QCOMPARE(webViewsOnPage(view, 3), 0);
         QQuickItem *page3 = find(view, QStringLiteral("page3"));
 
         model().setCurrentQuestionIndex(2);
@@ -958,7 +1045,7 @@ private Q_SLOTS:
         QCOMPARE(find(view, QStringLiteral("page3")), page3);
         QCOMPARE(pager->opacity(), 0.0);
         QVERIFY(!pager->isEnabled());
-        QVERIFY(webViewsOnPage(view, 3) > 0);
+        QTRY_VERIFY(webViewsOnPage(view, 3) > 0);
 
         model().setCurrentQuestionIndex(3);
         QCOMPARE(find(view, QStringLiteral("page3")), page3);
@@ -1097,6 +1184,77 @@ private Q_SLOTS:
         QTRY_VERIFY(webViewsUnder(plainAfter) > 0);
         QCOMPARE(profilesUnder(find(view, QStringLiteral("materialView"))), second);
         QCOMPARE(profilesUnder(plainAfter), first);
+    }
+
+    // Paging on as a user does, with the keys or the answer card's button
+    // under the pointer, across stretches of every length: once a move has
+    // left a stretch, the page process that served it ends, so that of the
+    // processes alive before the move only the one of the stretch now shown
+    // is left; and no more processes live than the stretches on screen and
+    // laid out ahead. One-question stretches build the next stretch ahead as
+    // soon as they show, right after the one before has gone.
+    void stretchLeftEndsItsPageProcess_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("byPointer");
+        QTest::newRow("one-question stretches, by keys") << QStringLiteral("--A-B-CC-D--") << false;
+        QTest::newRow("materials back to back, by the pointer") << QStringLiteral("--A-BC-DDE--") << true;
+    }
+
+    void stretchLeftEndsItsPageProcess()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, byPointer);
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        const QuestionModel set = laidOutSet(layout);
+        model().setQuestionModel(set);
+        open(set.questionList, 0);
+        const auto click = [&](QQuickItem *item) {
+            QTest::mouseClick(&screen.window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        QQuickItem *next = nullptr;
+        if (byPointer) {
+            QQuickItem *handle = find(view, QStringLiteral("answerCardHandle"));
+            QVERIFY(handle);
+            click(handle);
+            QTRY_VERIFY((next = find(view, QStringLiteral("nextButton"))) != nullptr
+                        && find(view, QStringLiteral("answerCard"))->isEnabled());
+            // The card has come to rest where the pointer will find it.
+            QVERIFY(SceneSettling::waitForStillFrame(&screen.window));
+        }
+        const auto stretchChanges = [&](int at) { return layout.at(at) != layout.at(at - 1); };
+        QSet<qint64> before;
+        for (int current = 0; current < layout.size(); ++current) {
+            QCOMPARE(model().currentQuestionIndex(), qint64(current));
+            const auto alive = [&] { return pageProcesses(); };
+            if (current > 0 && stretchChanges(current)) {
+                QTRY_VERIFY2_WITH_TIMEOUT((alive() & before).size() <= 1,
+                                          qPrintable(QStringLiteral("at question %1 the stretch left still has its page process")
+                                                         .arg(current)),
+                                          20000);
+            }
+            // Shown, and what waits ahead laid out: one page process for
+            // the current stretch, one for the next when it comes next.
+            const int stretches = current + 1 < layout.size() && stretchChanges(current + 1) ? 2 : 1;
+            QTRY_VERIFY2_WITH_TIMEOUT(view->property("currentShown").toBool() && alive().size() == stretches
+                                          && webViewsLoaded(view),
+                                      qPrintable(QStringLiteral("at question %1: %2 page processes for %3 stretches")
+                                                     .arg(current)
+                                                     .arg(alive().size())
+                                                     .arg(stretches)),
+                                      30000);
+            before = alive();
+            if (current + 1 == layout.size())
+                break;
+            if (byPointer)
+                click(next);
+            else
+                QTest::keyClick(&screen.window, Qt::Key_Right);
+            QTRY_COMPARE(model().currentQuestionIndex(), qint64(current + 1));
+        }
     }
 
     // What waits laid out ahead (the next material's view, the plain page

@@ -89,6 +89,7 @@ void FakeService::reset()
     m_data.clear();
     m_largeSetMenus.clear();
     m_heavySetMenus.clear();
+    m_richSetMenus.clear();
     m_holding.clear();
     clearLog();
     loadFixtures();

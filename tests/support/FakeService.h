@@ -157,6 +157,8 @@ public:
     void serveLargeSet(const QString &menuId) { m_largeSetMenus.insert(menuId); }
     // The same with the heavy set (FakeHeavySet).
     void serveHeavySet(const QString &menuId) { m_heavySetMenus.insert(menuId); }
+    // The same with the rich set (FakeRichSet).
+    void serveRichSet(const QString &menuId) { m_richSetMenus.insert(menuId); }
 
     // Held replies: requests are handled at once, their replies sent on release.
     void holdReplies(const QString &path);
@@ -268,6 +270,7 @@ private:
     QHash<QString, QJsonValue> m_data;
     QSet<QString> m_largeSetMenus;
     QSet<QString> m_heavySetMenus;
+    QSet<QString> m_richSetMenus;
     QSet<QString> m_holding;
     QHash<QString, QList<Held>> m_held;
 

@@ -1,6 +1,12 @@
 #include "FakeServiceControl.h"
 
+#include "FakeHeavySet.h"
+#include "FakeLargeSet.h"
+#include "FakeRichSet.h"
 #include "FakeService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QSocketNotifier>
 #include <QStringList>
@@ -24,6 +30,24 @@ bool readTimes(const QStringList &words, qsizetype index, int &times)
     bool ok = false;
     times = words.at(index).toInt(&ok);
     return ok && times > 0;
+}
+
+// The material (by index) of each question of a benchmark set, -1 for none.
+QList<int> setLayout(const QString &name)
+{
+    if (name == QLatin1String("rich"))
+        return FakeRichSet::materialOfQuestions();
+    if (name != QLatin1String("large") && name != QLatin1String("heavy"))
+        return {};
+    const QJsonObject set = name == QLatin1String("large") ? FakeLargeSet::questionModel(QUrl())
+                                                           : FakeHeavySet::questionModel(QUrl());
+    QStringList materials;
+    for (const QJsonValue &material : set.value(QStringLiteral("materialsList")).toArray())
+        materials.append(material.toObject().value(QStringLiteral("id")).toString());
+    QList<int> layout;
+    for (const QJsonValue &question : set.value(QStringLiteral("questionList")).toArray())
+        layout.append(int(materials.indexOf(question.toObject().value(QStringLiteral("materialsId")).toString())));
+    return layout;
 }
 
 } // namespace
@@ -107,6 +131,21 @@ QString FakeServiceControl::execute(const QString &line)
             return usage("heavy-set <menuId>");
         m_service.serveHeavySet(words.at(1));
         return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("rich-set")) {
+        if (!needs(2, 2))
+            return usage("rich-set <menuId>");
+        m_service.serveRichSet(words.at(1));
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("layout")) {
+        const QList<int> layout = needs(2, 2) ? setLayout(words.at(1)) : QList<int>();
+        if (layout.isEmpty())
+            return usage("layout large|heavy|rich");
+        QStringList out;
+        for (const int material : layout)
+            out.append(material < 0 ? QStringLiteral("-") : QString::number(material));
+        return out.join(QLatin1Char(' '));
     }
     if (command == QLatin1String("requests")) {
         if (!needs(1, 2))

@@ -22,6 +22,9 @@ class QSocketNotifier;
 //   requests [<path>]              how many requests the path (or every path) received
 //   large-set <menuId>             sets of the menu are the large set (150 questions)
 //   heavy-set <menuId>             sets of the menu are the heavy set (150 questions)
+//   rich-set <menuId>              sets of the menu are the rich set (150 questions)
+//   layout large|heavy|rich        each question's material in that set, by index
+//                                  ("-" for none), separated by blanks
 class FakeServiceControl : public QObject
 {
     Q_OBJECT

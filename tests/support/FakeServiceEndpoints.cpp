@@ -3,6 +3,7 @@
 #include "FakeAnsweringLog.h"
 #include "FakeHeavySet.h"
 #include "FakeLargeSet.h"
+#include "FakeRichSet.h"
 
 #include "platform/Clock.h"
 
@@ -248,9 +249,10 @@ void FakeService::questionByMenuId(const QJsonObject &body, Reply &reply)
 
     QJsonArray questions;
     QJsonArray materials;
-    if (m_largeSetMenus.contains(menuId) || m_heavySetMenus.contains(menuId)) {
-        const QJsonObject set = m_heavySetMenus.contains(menuId) ? FakeHeavySet::questionModel(baseUrl())
-                                                                 : FakeLargeSet::questionModel(baseUrl());
+    if (m_largeSetMenus.contains(menuId) || m_heavySetMenus.contains(menuId) || m_richSetMenus.contains(menuId)) {
+        const QJsonObject set = m_richSetMenus.contains(menuId)    ? FakeRichSet::questionModel(baseUrl())
+                                : m_heavySetMenus.contains(menuId) ? FakeHeavySet::questionModel(baseUrl())
+                                                                   : FakeLargeSet::questionModel(baseUrl());
         questions = set.value(QStringLiteral("questionList")).toArray();
         materials = set.value(QStringLiteral("materialsList")).toArray();
     } else {

@@ -7,6 +7,7 @@
 #include "FakeHttpServer.h"
 #include "FakeHeavySet.h"
 #include "FakeLargeSet.h"
+#include "FakeRichSet.h"
 
 #include "crypto/CryptoPrimitives.h"
 #include "platform/Clock.h"
@@ -124,11 +125,11 @@ void FakeService::handle(const FakeHttpRequest &request)
         send(path, request.exchangeId, index, status, body);
     };
 
-    // The large and heavy sets' images, as a content server would serve them.
+    // The large, heavy and rich sets' images, as a content server would serve them.
     if (request.method == "GET") {
         std::optional<QByteArray> png = FakeLargeSet::figure(path);
         QList<QByteArray> headers;
-        if (!png && (png = FakeHeavySet::figure(path)))
+        if (!png && ((png = FakeHeavySet::figure(path)) || (png = FakeRichSet::figure(path))))
             headers = FakeHeavySet::cacheHeaders(*png);
         if (png) {
             if (logIndex < m_log.size())

@@ -1,5 +1,7 @@
 #include "PagerWindowModel.h"
 
+#include <utility>
+
 int PagerWindowModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_indices.size());
@@ -28,6 +30,8 @@ QVariant PagerWindowModel::data(const QModelIndex &index, int role) const
         return question.sectionIntro ? question.sectionIntro->questionCount : 0;
     case StemRole:
         return question.context;
+    case HoldsContentRole:
+        return m_holding.contains(questionIndex);
     default:
         return {};
     }
@@ -41,19 +45,29 @@ QHash<int, QByteArray> PagerWindowModel::roleNames() const
             {SectionTitleRole, "sectionTitle"},
             {SectionDescriptionRole, "sectionDescription"},
             {SectionQuestionCountRole, "sectionQuestionCount"},
-            {StemRole, "stem"}};
+            {StemRole, "stem"},
+            {HoldsContentRole, "holdsContent"}};
 }
 
-void PagerWindowModel::resetWindow(const QList<Question> &questions, const QList<int> &indices)
+void PagerWindowModel::resetWindow(const QList<Question> &questions, const QList<int> &indices,
+                                   const QList<int> &holding)
 {
     beginResetModel();
     m_questions = questions;
     m_indices = indices;
+    m_holding = holding;
     endResetModel();
 }
 
-void PagerWindowModel::moveWindow(const QList<int> &indices)
+void PagerWindowModel::moveWindow(const QList<int> &indices, const QList<int> &holding)
 {
+    // Rows that stay and change their holding say so first, then rows go and come.
+    const QList<int> before = std::exchange(m_holding, holding);
+    for (int row = 0; row < m_indices.size(); ++row) {
+        const int value = m_indices.at(row);
+        if (indices.contains(value) && before.contains(value) != holding.contains(value))
+            Q_EMIT dataChanged(index(row), index(row), {HoldsContentRole});
+    }
     // Both lists are ascending: drop what left, then insert what entered.
     for (int row = int(m_indices.size()) - 1; row >= 0; --row) {
         if (!indices.contains(m_indices.at(row))) {

@@ -24,6 +24,9 @@ public:
         SectionDescriptionRole,
         SectionQuestionCountRole,
         StemRole,
+        // Whether the page keeps its content while the current question
+        // shows (QuestionScreenRules::holdsContent).
+        HoldsContentRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -32,13 +35,15 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    // A new set: one reset.
-    void resetWindow(const QList<Question> &questions, const QList<int> &indices);
-    // The same set, another window: rows leave and enter, the rest stay.
-    void moveWindow(const QList<int> &indices);
+    // A new set: one reset. holding: the indices whose pages keep their content.
+    void resetWindow(const QList<Question> &questions, const QList<int> &indices, const QList<int> &holding);
+    // The same set, another window: rows leave and enter, the rest stay (a
+    // row whose holding changes says so).
+    void moveWindow(const QList<int> &indices, const QList<int> &holding);
     [[nodiscard]] const QList<int> &indices() const { return m_indices; }
 
 private:
     QList<Question> m_questions;
     QList<int> m_indices;
+    QList<int> m_holding;
 };

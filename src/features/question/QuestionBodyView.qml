@@ -14,6 +14,8 @@ import Vuzo
 //   transparent, inkHex, inkIntensity   the look
 //   contentWanted   false (the default) keeps every web view of the page
 //                   unbuilt; once true the content loads and stays loaded
+//   contentReleased true lets the loaded content go (its web views and the
+//                   page process they hold); it loads again when wanted
 // and may listen to contentReady(), sent once the stem has laid out.
 // controller, questionIndex and stem are accepted for the host's sake and
 // not needed.
@@ -33,7 +35,9 @@ Column {
     // The profile its web views load in (see HtmlWebView); set before
     // contentWanted.
     property int contentGeneration: 0
+    property bool contentReleased: false
     onContentWantedChanged: if (contentWanted) loadContent = true
+    onContentReleasedChanged: if (contentReleased) loadContent = false
     Component.onCompleted: if (contentWanted) loadContent = true
     signal contentReady()
 

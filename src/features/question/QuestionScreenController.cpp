@@ -16,6 +16,18 @@ QList<Material> materialsOf(const AppModel &model)
     return model.questionModel() ? model.questionModel()->materialsList : QList<Material>();
 }
 
+// Of the pager's pages, those that keep their content.
+QList<int> holdingOf(const AppModel &model, const QList<int> &indices)
+{
+    QList<int> holding;
+    const QList<Material> materials = materialsOf(model);
+    for (const int index : indices) {
+        if (Rules::holdsContent(model.questions(), model.currentQuestionIndex(), index, materials))
+            holding << index;
+    }
+    return holding;
+}
+
 // The answer card shows only whether a question has an answer.
 AnswerCircleModel::StatusOf cardStatusOf(const AppModel *model)
 {
@@ -87,7 +99,7 @@ void QuestionScreenController::rebuild()
 {
     m_rebuildPending = false;
     if (!m_model) {
-        m_pages.resetWindow({}, {});
+        m_pages.resetWindow({}, {}, {});
         m_materials.resetWindow({});
         m_answerCard.setQuestions({}, cardStatusOf(nullptr), AnswerCircleModel::Introductions::Skipped);
         m_answerCard.setCurrentIndex(-1);
@@ -95,8 +107,8 @@ void QuestionScreenController::rebuild()
         return;
     }
     const AppModel &m = *m_model;
-    m_pages.resetWindow(m.questions(), Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(),
-                                                                             materialsOf(m)));
+    const QList<int> pages = Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m));
+    m_pages.resetWindow(m.questions(), pages, holdingOf(m, pages));
     m_materials.resetWindow(Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
     m_answerCard.setQuestions(m.questions(), cardStatusOf(&m), AnswerCircleModel::Introductions::Skipped);
     m_answerCard.setCurrentIndex(m.currentQuestionIndex());
@@ -108,7 +120,8 @@ void QuestionScreenController::followCurrentIndex()
     if (!m_model || m_rebuildPending)
         return;
     const AppModel &m = *m_model;
-    m_pages.moveWindow(Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
+    const QList<int> pages = Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m));
+    m_pages.moveWindow(pages, holdingOf(m, pages));
     m_materials.moveWindow(Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
     m_answerCard.setCurrentIndex(m.currentQuestionIndex());
     Q_EMIT changed();

@@ -58,6 +58,26 @@ int contentGeneration(const QList<Question> &questions, qint64 index, const QLis
     return stretches % 2;
 }
 
+bool holdsContent(const QList<Question> &questions, qint64 current, qint64 index, const QList<Material> &materials)
+{
+    const qint64 count = questions.size();
+    if (current < 0 || current >= count || index < 0 || index >= count)
+        return false;
+    if (index == current || index == current + 1)
+        return true;
+    const auto key = [&](qint64 i) {
+        const auto material = materialFor(questions.at(i), materials);
+        return material ? material->id.trimmed() : QString();
+    };
+    // The same stretch: every question between the two reads the same material, or none.
+    const QString stretch = key(current);
+    for (qint64 i = std::min(index, current); i <= std::max(index, current); ++i) {
+        if (key(i) != stretch)
+            return false;
+    }
+    return true;
+}
+
 qint64 answerableQuestionsBeforeCurrent(const QList<Question> &questions, qint64 current)
 {
     qint64 count = 0;

@@ -42,6 +42,12 @@ using MaterialLookup::materialKey;
 // over a whole set holds on to much of what the pages before it left behind.
 // 0 outside the set.
 [[nodiscard]] int contentGeneration(const QList<Question> &questions, qint64 index, const QList<Material> &materials);
+// Whether the page of the question at index keeps its content (its web views)
+// while current is shown: a question of current's stretch, or the next one
+// (laid out ahead of the move). A page of another stretch held any longer
+// would keep that stretch's page process alive beside the current one's.
+[[nodiscard]] bool holdsContent(const QList<Question> &questions, qint64 current, qint64 index,
+                                const QList<Material> &materials);
 [[nodiscard]] qint64 answerableQuestionsBeforeCurrent(const QList<Question> &questions, qint64 current);
 
 // ---- top bar ---------------------------------------------------------------

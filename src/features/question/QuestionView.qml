@@ -11,8 +11,10 @@ import Vuzo
 // unless replaced). It is created with the properties controller,
 // questionIndex, questionId, stem, transparent, inkHex, inkIntensity and
 // contentWanted (false until the current page has loaded: neighbours load
-// after it), and contentGeneration when it has one (the profile of its web
-// views), and may emit contentReady() once its first content is laid out.
+// after it), and contentGeneration and contentReleased when it has them (the
+// profile of its web views; true while it is to hold none: a page of
+// another stretch than the current question's, unless it is the next), and
+// may emit contentReady() once its first content is laid out.
 //
 // The next question is laid out and drawn ahead, whichever view shows it: a
 // plain page in the pager (behind a material question too), another material
@@ -237,6 +239,7 @@ Item {
                             required property string sectionDescription
                             required property int sectionQuestionCount
                             required property string stem
+                            required property bool holdsContent
                             readonly property bool isCurrent: questionIndex === pager.currentIndex
                             property bool contentShown: false
 
@@ -280,7 +283,15 @@ Item {
                                     item.inkIntensity = Qt.binding(() => root.inkIntensity);
                                     if ("contentGeneration" in item)
                                         item.contentGeneration = controller.contentGeneration(page.questionIndex);
-                                    item.contentWanted = Qt.binding(() => page.isCurrent || root.currentShown);
+                                    item.contentWanted = Qt.binding(() => page.isCurrent || (root.currentShown && page.holdsContent));
+                                    if ("contentReleased" in item) {
+                                        item.contentReleased = Qt.binding(() => !page.isCurrent && !page.holdsContent);
+                                        // Its content is gone: it shows nothing laid out any more.
+                                        item.contentReleasedChanged.connect(() => {
+                                            if (item.contentReleased)
+                                                page.contentShown = false;
+                                        });
+                                    }
                                     item.contentReady.connect(() => {
                                         page.contentShown = true;
                                         if (page.isCurrent)
