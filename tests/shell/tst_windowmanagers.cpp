@@ -55,8 +55,8 @@ bool onScreen(PanelWindow *panel)
 
 // How long a panel may take to come on screen: its native window made and
 // mapped anew under a window manager, the first time with the whole view to
-// load, on a busy machine.
-constexpr int showingMs = 20'000;
+// load, on a busy machine (seen: over 20 s with the machine's load at 40).
+constexpr int showingMs = 45'000;
 
 // Whether the panel stays on screen for forMs, looked at every 20 ms: a check
 // that nothing takes it away within that time.
