@@ -70,7 +70,6 @@ BARE_WINDOW = None
 # The bare window's PSS, which every total is set beside.
 BARE = None
 # Other engine programs when the bench began: the bare window's end is awaited against it.
-BARE_OTHERS = 0
 
 
 # ---- memory, from /proc ----------------------------------------------------
@@ -88,6 +87,15 @@ def children_of():
             continue
         children.setdefault(parent, []).append(int(entry))
     return children
+
+
+def alive(pid):
+    """The process runs (an ended one waiting to be reaped does not)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
 
 
 def tree(root):
@@ -246,17 +254,7 @@ def measure_bare_window(run):
     global BARE
     run.step("the bare window")
     home = tempfile.mkdtemp(prefix="vuzo-bench-bare-")
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
-        "QT_QPA_PLATFORM": "xcb",
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "QTWEBENGINE_DISABLE_SANDBOX": "1",
-    })
+    env = ui.program_environment(home)
     log = open(os.path.join(run.args.output, "bare-window.log"), "w")
     process = subprocess.Popen([BARE_WINDOW], env=env, stdout=subprocess.PIPE, stderr=log, text=True)
     try:
@@ -273,6 +271,8 @@ def measure_bare_window(run):
             figure("PSS bare window, %s" % k, "%.1f" % by_kind[k], "MB")
         figure("processes bare window", count, "")
     finally:
+        # Its processes by their ids: others may start and end meanwhile.
+        bare_processes = tree(process.pid)
         process.terminate()
         try:
             process.wait(10)
@@ -282,7 +282,7 @@ def measure_bare_window(run):
         log.close()
         shutil.rmtree(home, ignore_errors=True)
     # Measured alone: its processes are gone before the program starts.
-    ui.wait_for(lambda: other_engine_processes(set()) == BARE_OTHERS or None, "the bare window's processes to end", 15)
+    ui.wait_for(lambda: not any(alive(pid) for pid in bare_processes), "the bare window's processes to end", 15)
 
 
 # ---- what the user sees -----------------------------------------------------
@@ -446,9 +446,8 @@ def next_question_control():
 
 
 def bench(run):
-    global BARE_OTHERS, LAYOUT, QUESTIONS, LAST_QUESTION
+    global LAYOUT, QUESTIONS, LAST_QUESTION
     before = other_engine_processes(set())
-    BARE_OTHERS = before
     figure("other engine processes at start", before, "")
     if before:
         print("warning: %d other processes map the web engine's library: PSS figures read low" % before,

@@ -119,21 +119,28 @@ class FakeService:
         self.log.close()
 
 
+def program_environment(home):
+    """The environment of a program run on the settings folder `home`, on this
+    session's X server and accessibility bus."""
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QTWEBENGINE_DISABLE_SANDBOX": "1",
+    })
+    return env
+
+
 class Program:
     """One run of the program on a settings folder of its own."""
 
     def __init__(self, path, home, output, env_extra=None):
-        env = dict(os.environ)
-        env.update({
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QTWEBENGINE_DISABLE_SANDBOX": "1",
-        })
+        env = program_environment(home)
         env.update(env_extra or {})
         self.log = open(os.path.join(output, "program.log"), "a")
         self.process = subprocess.Popen([path], env=env, stdout=self.log, stderr=subprocess.STDOUT)
