@@ -470,24 +470,42 @@ def wait_focus(name=None, role=None, contains=None, timeout=STEP_TIMEOUT):
     return wait_for(matches, "the focus on %s (it is on %s)" % (what, describe(focused())), timeout)
 
 
+def _tab_probed(backwards=False):
+    """Presses Tab (or Shift+Tab) and returns where the program says the focus
+    went: once it has moved, or after two seconds where it stays (the only
+    control there is)."""
+    before = probe_focus()
+    key("shift+Tab" if backwards else "Tab", settle=0.05)
+    deadline = time.monotonic() + 2.0
+    while probe_focus() == before and time.monotonic() < deadline:
+        time.sleep(0.03)
+    return probe_focus()
+
+
+def tab_until(matches, what, limit=40):
+    """Presses Tab until the program says the focus is on what `matches` (a
+    test of probe_focus()'s dict); fails after `limit` presses."""
+    seen = []
+    for _ in range(limit):
+        focus = _tab_probed()
+        seen.append(describe_probe(focus))
+        if matches(focus):
+            return focus
+    raise StepFailed("Tab never reached %s; it went through %s" % (what, seen))
+
+
 def tab_to(name=None, role=None, contains=None, limit=60, backwards=False):
     """Presses Tab (or Shift+Tab) until the focus is on that control; fails
     after `limit` presses."""
     seen = []
     for _ in range(limit):
-        before = probe_focus()
-        key("shift+Tab" if backwards else "Tab", settle=0.05)
         if _focus_log:
-            # The focus has moved once the program says so (or it stays where
-            # it is, the only control there is).
-            deadline = time.monotonic() + 2.0
-            while probe_focus() == before and time.monotonic() < deadline:
-                time.sleep(0.03)
-            focus = probe_focus()
+            focus = _tab_probed(backwards)
             seen.append(describe_probe(focus))
             if _probe_matches(focus, name, role, contains):
                 return focus
             continue
+        key("shift+Tab" if backwards else "Tab", settle=0.05)
         acc = wait_for(focused, "a focused control after Tab (last: %s)" % (seen[-1:] or "none"), 5)
         seen.append(describe(acc))
         text = text_of(acc)

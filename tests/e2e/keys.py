@@ -7,8 +7,6 @@ focus starts on a control the user can see (the program's own account of it,
 since a web page calls its document focused whatever has the focus), never in
 a page drawn for the program's own sake, and its ring shows."""
 
-import time
-
 import e2elib as ui
 from e2elib import StepFailed
 from road import BANK_101, MOBILE, expect_progress
@@ -39,28 +37,11 @@ def press_key_on(run, name, role="button", contains=None, limit=60, key="Return"
     ui.key(key)
 
 
-def tab_until(run, matches, what, limit=40):
-    """Presses Tab until the program says the focus is on what `matches`."""
-    seen = []
-    for _ in range(limit):
-        before = run.keyboard_focus()
-        ui.key("Tab", settle=0.05)
-        # The focus has moved once the program says so (or stays on the only control there is).
-        deadline = time.monotonic() + 2.0
-        while run.keyboard_focus() == before and time.monotonic() < deadline:
-            time.sleep(0.03)
-        focus = run.keyboard_focus()
-        seen.append(ui.describe_probe(focus))
-        if matches(focus):
-            return focus
-    raise StepFailed("Tab never reached %s; it went through %s" % (what, seen))
-
-
 def expect_web_focus_released(run):
     """Tab into the question's web content and on to a control: then no web
     page tells the accessibility tree that it has the focus."""
-    tab_until(run, lambda f: f.get("web"), "the question's web content")
-    tab_until(run, lambda f: f.get("kind") == "control" and not f.get("web"), "a control after the web content")
+    ui.tab_until(lambda f: f.get("web"), "the question's web content")
+    ui.tab_until(lambda f: f.get("kind") == "control" and not f.get("web"), "a control after the web content")
     # The engine of Qt 6.4 calls its document focused whatever has the focus:
     # what a page does cannot change that there.
     if ui.toolkit_version() < (6, 8):
