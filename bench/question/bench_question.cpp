@@ -132,7 +132,41 @@ Window {
     const qint64 loadedAfter = anchorClock.elapsed();
     settle(2000);
     std::printf("%.1f %lld\n", treeRssMegabytes(QCoreApplication::applicationPid()), static_cast<long long>(loadedAfter));
+    std::fflush(stdout);
     return 0;
+}
+
+
+// Runs the anchor in a child and returns its two figures. It is a reference,
+// not what is measured: the figures are taken as soon as the child prints
+// them, and a child whose engine hangs (seen under the sanitizers on a busy
+// machine, without a word, starting or ending) is stopped, and started once
+// more if it gave nothing, instead of holding the run until its time limit.
+QList<QByteArray> anchorRun(int count)
+{
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QProcess anchor;
+        anchor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        anchor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--anchor"), QString::number(count)});
+        QByteArray output;
+        const bool printed = BenchWait::until(
+            [&] {
+                output += anchor.readAllStandardOutput();
+                return output.contains('\n') || anchor.state() == QProcess::NotRunning;
+            },
+            60000);
+        if (!anchor.waitForFinished(10000)) {
+            std::fprintf(stderr, "the anchor did not end (attempt %d, %s): stopped\n", attempt,
+                         output.contains('\n') ? "figures given" : "no figures");
+            anchor.kill();
+            anchor.waitForFinished();
+        }
+        output += anchor.readAllStandardOutput();
+        const QList<QByteArray> figures = output.trimmed().split(' ');
+        if (printed && figures.size() == 2)
+            return figures;
+    }
+    return {};
 }
 
 } // namespace
@@ -247,35 +281,19 @@ int main(int argc, char *argv[])
     std::printf("RSS after paging: %.1f MB\n", treeRssMegabytes(QCoreApplication::applicationPid()));
 
     // The anchor: as many plain web views as the screen mounts at most (five
-    // pages with one stem each), in a process of its own.
+    // pages with one stem each), in a process of its own, once this screen
+    // and its engine pages are gone, so that one engine runs at a time.
     int mounted = 0;
     for (QQuickItem *item : allItems(view)) {
         if (QByteArray(item->metaObject()->className()).contains("WebEngineView"))
             ++mounted;
     }
-    // It is a reference, not what is measured: a start of its engine that
-    // hangs without a word (seen once, under the sanitizers on a busy
-    // machine) is stopped after 45 s and tried once more, instead of holding
-    // the run until its time limit.
-    QByteArray anchorOutput;
-    for (int attempt = 1; attempt <= 2 && anchorOutput.isEmpty(); ++attempt) {
-        QProcess anchor;
-        anchor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        anchor.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--anchor"), QString::number(std::max(mounted, 5))});
-        if (anchor.waitForFinished(45000)) {
-            anchorOutput = anchor.readAllStandardOutput().trimmed();
-        } else {
-            std::fprintf(stderr, "the anchor did not finish within 45 s (attempt %d): stopped\n", attempt);
-            anchor.kill();
-            anchor.waitForFinished();
-        }
-    }
+    object.reset();
+    settle(1000);
+    const QList<QByteArray> anchorFigures = anchorRun(std::max(mounted, 5));
     std::printf("mounted web views: %d\n", mounted);
-    const QList<QByteArray> anchorFigures = anchorOutput.split(' ');
     std::printf("anchor RSS: %s MB\n", anchorFigures.value(0).constData());
     std::printf("anchor pages loaded: %s ms\n", anchorFigures.value(1).constData());
-    object.reset();
     UserDefaults::setStandard(nullptr);
     const bool allShown = cold >= 0 && firstStem >= 0 && moves.first() >= 0;
     if (!allShown)
