@@ -9,6 +9,7 @@ lies under an open card is out of reach while it is open."""
 
 import os
 import re
+import signal
 import subprocess
 import threading
 import tty
@@ -28,6 +29,15 @@ TEXTS = {
 # Key names a screen reader reads after a control when it reports them.
 KEY_NAMES = re.compile(r"\b(return|space|enter)\b", re.IGNORECASE)
 HAN = re.compile(r"[\u4e00-\u9fff]")
+
+
+def running(pid):
+    """Whether the process runs (an ended one waiting to be reaped does not)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 class Orca:
@@ -53,7 +63,21 @@ class Orca:
         env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "SPEECHD_"))}
         env.update({"HOME": run.home, "XDG_RUNTIME_DIR": runtime, "SPEECHD_CMD": "/bin/false"})
         self.output = open(os.path.join(run.args.output, "orca.out"), "w")
-        self.process = subprocess.Popen(["orca", "--debug-file", os.ttyname(self.terminal)], env=env,
+        # Orca will not start while any other Orca of this user runs on the
+        # machine (it looks through all processes), be it the user's own or
+        # another suite's run at the same time: it runs where it sees only
+        # itself, a process namespace of its own, with its own /proc. Root
+        # mounts that itself, on a /proc it has made its own first: unshare
+        # would make all of / its own, which a chroot's root (not a mount)
+        # refuses. A user without privileges gets a user namespace, where
+        # unshare may mount it. Orca, first in the namespace, ends with unshare.
+        alone = ["unshare", "--pid", "--fork", "--kill-child=SIGTERM"]
+        if os.geteuid() == 0:
+            alone += ["--mount", "--propagation", "unchanged", "sh", "-c",
+                      'mount --make-private /proc && mount -t proc proc /proc && exec "$@"', "sh"]
+        else:
+            alone[1:1] = ["--user", "--map-current-user", "--mount-proc"]
+        self.process = subprocess.Popen(alone + ["orca", "--debug-file", os.ttyname(self.terminal)], env=env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
         self.read = 0
         ui.wait_for(lambda: self.process.poll() is None and any("Screen reader on" in u for u in self.utterances()),
@@ -92,13 +116,17 @@ class Orca:
         return found
 
     def stop(self):
+        # unshare holds on through a TERM; its end sends Orca one.
+        orcas = subprocess.run(["pgrep", "-P", str(self.process.pid)], stdout=subprocess.PIPE,
+                               text=True).stdout.split()
         if self.process.poll() is None:
-            self.process.terminate()
+            self.process.kill()
+            self.process.wait()
+        for pid in map(int, orcas):
             try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+                ui.wait_for(lambda: not running(pid), "Orca to end", 10)
+            except ui.StepFailed:
+                os.kill(pid, signal.SIGKILL)
         os.close(self.terminal)
         self.reader.join(5)
         os.close(self.master)
