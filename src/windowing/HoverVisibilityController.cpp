@@ -91,16 +91,20 @@ void HoverVisibilityController::refreshWindowRegion()
 void HoverVisibilityController::tick()
 {
     // Early exits come before any look at the pointer: this runs 40 times a second.
-    if (!m_isEnabled || m_isManuallyHidden || m_panel->isMinimized())
+    if (!m_isEnabled || m_isManuallyHidden || m_panel->isMinimized()) {
+        traceHold(QStringLiteral("minimized"));
         return;
+    }
     // The watch of a panel that came back goes one poll later, when the panel
     // is surely on screen under it: in between, the pointer would be over no
     // window of the program, and taken for gone.
     if (m_watchedRegion && m_state != HoverWindowState::hidden)
         updateReturnWatch();
     recoverFinishedPointerInteractionIfNeeded();
-    if (!m_activeSuspensionReasons.isEmpty())
+    if (!m_activeSuspensionReasons.isEmpty()) {
+        traceHold(QStringLiteral("suspended"));
         return;
+    }
     if (m_state == HoverWindowState::suspended)
         m_state = restingState();
     // While the desktop still maps the panel (it comes back, or opens), the
@@ -108,6 +112,7 @@ void HoverVisibilityController::tick()
     // place the window manager gave it meanwhile, or unknown to XWayland.
     if (m_state == HoverWindowState::visible && m_panel->isBeingMapped()) {
         m_hideCandidateSince.reset();
+        traceHold(QStringLiteral("being mapped"));
         return;
     }
 
@@ -118,18 +123,22 @@ void HoverVisibilityController::tick()
         // the watch, or as soon as it crosses one of the program's windows.
         if (m_state == HoverWindowState::visible && !m_heldForPointer)
             countDownToHide();
+        traceHold(QStringLiteral("pointer elsewhere"));
         return;
     }
     // Without a pointer position (a desktop that keeps it private) the panel is
     // never hidden: it could not be brought back.
-    if (!reading.position)
+    if (!reading.position) {
+        traceHold(QStringLiteral("no pointer position"));
         return;
+    }
     const QPointF p = *reading.position;
 
     if (m_env.windows) {
         for (const QRectF &frame : m_env.windows->otherVisibleWindowFrames()) {
             if (WindowMath::halfOpenContains(frame, p)) {
                 m_hideCandidateSince.reset();
+                traceHold(QStringLiteral("pointer over another window"));
                 return;
             }
         }
@@ -144,7 +153,16 @@ void HoverVisibilityController::tick()
         if (m_heldForPointer) {
             if (WindowMath::halfOpenContains(showRegion(), p)) {
                 m_heldForPointer = false;
+                m_holdTrace.clear();
                 qCDebug(lcHover) << "pointer over the panel: auto-hide works again";
+            } else {
+                traceHold(QStringLiteral("pointer at %1,%2, not over %3,%4 %5x%6")
+                              .arg(p.x())
+                              .arg(p.y())
+                              .arg(showRegion().x())
+                              .arg(showRegion().y())
+                              .arg(showRegion().width())
+                              .arg(showRegion().height()));
             }
             m_hideCandidateSince.reset();
             break;
@@ -161,6 +179,16 @@ void HoverVisibilityController::tick()
     case HoverWindowState::suspended:
         break;
     }
+}
+
+void HoverVisibilityController::traceHold(const QString &why)
+{
+    // Why a panel held for the pointer stays held, each time that changes:
+    // the one thing a hold that never ends leaves to go on.
+    if (!m_heldForPointer || why == m_holdTrace)
+        return;
+    m_holdTrace = why;
+    qCDebug(lcHover).noquote() << "held:" << why;
 }
 
 void HoverVisibilityController::countDownToHide()
@@ -224,6 +252,7 @@ void HoverVisibilityController::panelShownByUser()
         return;
     m_hideCandidateSince.reset();
     m_heldForPointer = true;
+    m_holdTrace.clear();
     qCDebug(lcHover) << "shown by the user: held until the pointer has been over it";
     // A panel auto-hide had taken away is on screen again: no longer waiting
     // for the pointer to come back to its place.

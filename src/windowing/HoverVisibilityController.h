@@ -71,6 +71,7 @@ private:
     void tick();
     void recoverFinishedPointerInteractionIfNeeded();
     void countDownToHide();
+    void traceHold(const QString &why);
     void updateReturnWatch();
     [[nodiscard]] HoverWindowState restingState() const;
     [[nodiscard]] QRectF showRegion() const;
@@ -87,5 +88,6 @@ private:
     bool m_isEnabled = false;
     bool m_isManuallyHidden = false;
     bool m_heldForPointer = false;
+    QString m_holdTrace;
     std::optional<QRectF> m_watchedRegion;
 };
