@@ -80,8 +80,19 @@ class Orca:
         self.process = subprocess.Popen(alone + ["orca", "--debug-file", os.ttyname(self.terminal)], env=env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
         self.read = 0
-        ui.wait_for(lambda: self.process.poll() is None and any("Screen reader on" in u for u in self.utterances()),
-                    "Orca to say it is on", 60)
+        try:
+            ui.wait_for(self._on, "Orca to say it is on", 60)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _on(self):
+        # One that ended (or could not be started where it runs) says why.
+        if self.process.poll() is not None:
+            self.output.flush()
+            with open(self.output.name, encoding="utf-8", errors="replace") as said:
+                raise ui.StepFailed("Orca ended before it was on: %r" % said.read().strip())
+        return any("Screen reader on" in u for u in self.utterances())
 
     def _drain(self):
         while True:
