@@ -89,15 +89,6 @@ def children_of():
     return children
 
 
-def alive(pid):
-    """The process runs (an ended one waiting to be reaped does not)."""
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except (OSError, IndexError):
-        return False
-
-
 def tree(root):
     children = children_of()
     out, pending = [], [root]
@@ -273,16 +264,11 @@ def measure_bare_window(run):
     finally:
         # Its processes by their ids: others may start and end meanwhile.
         bare_processes = tree(process.pid)
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        ui.end_process(process)
         log.close()
         shutil.rmtree(home, ignore_errors=True)
     # Measured alone: its processes are gone before the program starts.
-    ui.wait_for(lambda: not any(alive(pid) for pid in bare_processes), "the bare window's processes to end", 15)
+    ui.wait_for(lambda: not any(ui.alive(pid) for pid in bare_processes), "the bare window's processes to end", 15)
 
 
 # ---- what the user sees -----------------------------------------------------

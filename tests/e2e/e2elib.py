@@ -111,12 +111,30 @@ class FakeService:
             return reply
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        end_process(self.process, 5)
         self.log.close()
+
+
+def end_process(process, grace=10):
+    """Ends a process started here: asked first, killed if it has not ended
+    within `grace` seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def alive(pid):
+    """Whether a process runs (an ended one waiting to be reaped does not)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
 
 
 def program_environment(home):
@@ -149,13 +167,7 @@ class Program:
         return self.process.poll() is None
 
     def stop(self):
-        if self.running():
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.log.close()
 
 
@@ -264,7 +276,7 @@ def find_all(name=None, role=None, contains=None, root=None):
     return found
 
 
-def wait_for(predicate, what, timeout=STEP_TIMEOUT):
+def wait_for(predicate, what, timeout=STEP_TIMEOUT, poll=0.2):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -272,7 +284,7 @@ def wait_for(predicate, what, timeout=STEP_TIMEOUT):
             return value
         if time.monotonic() > deadline:
             raise StepFailed("timed out waiting for " + what)
-        time.sleep(0.2)
+        time.sleep(poll)
 
 
 def find(name=None, role=None, contains=None, timeout=STEP_TIMEOUT, root=None):
@@ -475,11 +487,17 @@ def _tab_probed(backwards=False):
     went: once it has moved, or after two seconds where it stays (the only
     control there is)."""
     before = probe_focus()
-    key("shift+Tab" if backwards else "Tab", settle=0.05)
-    deadline = time.monotonic() + 2.0
-    while probe_focus() == before and time.monotonic() < deadline:
-        time.sleep(0.03)
-    return probe_focus()
+    key("shift+Tab" if backwards else "Tab", settle=0)
+
+    def moved():
+        now = probe_focus()
+        return now != before and now
+
+    try:
+        return wait_for(moved, "the focus to move", 2.0, poll=0.03)
+    except StepFailed:
+        # Nothing moved it in two seconds: it stays on the only control there is.
+        return probe_focus()
 
 
 def tab_until(matches, what, limit=40):

@@ -31,15 +31,6 @@ KEY_NAMES = re.compile(r"\b(return|space|enter)\b", re.IGNORECASE)
 HAN = re.compile(r"[\u4e00-\u9fff]")
 
 
-def running(pid):
-    """Whether the process runs (an ended one waiting to be reaped does not)."""
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
-
-
 class Orca:
     """Orca as a user starts it, on this session's accessibility bus, with
     what it speaks written to its debug log. Orca writes that log through a
@@ -135,7 +126,7 @@ class Orca:
             self.process.wait()
         for pid in map(int, orcas):
             try:
-                ui.wait_for(lambda: not running(pid), "Orca to end", 10)
+                ui.wait_for(lambda: not ui.alive(pid), "Orca to end", 10)
             except ui.StepFailed:
                 os.kill(pid, signal.SIGKILL)
         os.close(self.terminal)

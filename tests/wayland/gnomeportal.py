@@ -125,13 +125,7 @@ class Session:
 
     def stop(self):
         for process, log in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            ui.end_process(process)
             log.close()
         # What the session bus started ends with the namespace's processes:
         # they are this test's, found by the bus's address in their environment.
