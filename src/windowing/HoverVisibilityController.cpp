@@ -155,7 +155,7 @@ void HoverVisibilityController::tick()
                 m_heldForPointer = false;
                 m_holdTrace.clear();
                 qCDebug(lcHover) << "pointer over the panel: auto-hide works again";
-            } else {
+            } else if (lcHover().isDebugEnabled()) {
                 traceHold(QStringLiteral("pointer at %1,%2, not over %3,%4 %5x%6")
                               .arg(p.x())
                               .arg(p.y())
@@ -185,7 +185,7 @@ void HoverVisibilityController::traceHold(const QString &why)
 {
     // Why a panel held for the pointer stays held, each time that changes:
     // the one thing a hold that never ends leaves to go on.
-    if (!m_heldForPointer || why == m_holdTrace)
+    if (!m_heldForPointer || why == m_holdTrace || !lcHover().isDebugEnabled())
         return;
     m_holdTrace = why;
     qCDebug(lcHover).noquote() << "held:" << why;
