@@ -21,11 +21,11 @@ alive then, the first stem of each set with its spread over the sets, how
 many renderer processes were alive before each set opened (none, after a
 rest), and the time to the next question: to its stem drawn (as the program
 reports it), and to its question on screen, sampled from the X server's
-screen after each move: the first sample in which the question area (under
-the top bar, left of the answer card) shows what it then settles on, in at
-least nine tenths of the pixel rows that the move changed. That second time
-is also given for the moves to a new material alone, which build the
-material's view.
+screen from the moment the key or click is sent: the first sample in which
+the question area (under the top bar, left of the answer card) shows what
+it then settles on, in at least nine tenths of the pixel rows that the move
+changed. That second time is also given for the moves to a new material
+alone, which build the material's view.
 
 Other programs that map the web engine's library lower the PSS read here (a
 shared page is split among all that map it): their number is printed first,
@@ -428,7 +428,14 @@ def next_question_control():
                                      key=lambda b: ui.extents(b)[0], default=None), "the answer card's next button")
     x, y, w, h = ui.stable_extents(button)
     ui.xdotool("mousemove", x + w // 2, y + h // 2)
-    return lambda: ui.xdotool("click", "1")
+    return lambda: start_xdotool("click", "1")
+
+
+def start_xdotool(*args):
+    """xdotool started, not waited for: the screen is watched while it runs.
+    (A click's xdotool returns only after its delay between clicks, 100 ms by
+    default, well after the program has shown the next question.)"""
+    return subprocess.Popen(["xdotool", *[str(a) for a in args]])
 
 
 def bench(run):
@@ -467,14 +474,16 @@ def bench(run):
         move = next_question_control()
     else:
         def move():
-            ui.xdotool("key", "--clearmodifiers", "Right")
+            return start_xdotool("key", "--clearmodifiers", "Right")
     area = question_area()
     moves, shown, shown_new_material = [], [], []
     for number in range(2, LAST_QUESTION + 1):
         earlier = SCREEN.rows(area)
         started = time.monotonic()
-        move()
+        tool = move()
         on_screen, stem = watch_move(area, earlier, number, started)
+        if tool.wait() != 0:
+            raise ui.StepFailed("xdotool could not move to question %d" % number)
         moves.append((stem, number))
         shown.append((on_screen, number))
         if material_of(number) is not None and material_of(number) != material_of(number - 1):
