@@ -1,10 +1,13 @@
 #include "RoundedCornerCutout.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGGeometry>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QSGMaterialShader>
+#include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <algorithm>
 #include <array>
@@ -75,6 +78,54 @@ QSGMaterialShader *CornerCutoutMaterial::createShader(QSGRendererInterface::Rend
     return new CornerCutoutShader;
 }
 
+// The software scene graph's painter erases the same corners: what is
+// drawn keeps (1 - coverage) of itself there too.
+class SoftwareCornerCutoutNode : public QSGRenderNode
+{
+public:
+    explicit SoftwareCornerCutoutNode(QQuickWindow *window)
+        : m_window(window)
+    {
+    }
+
+    void setShape(qreal width, qreal height, qreal radius)
+    {
+        m_size = QSizeF(width, height);
+        m_radius = radius;
+    }
+
+    void render(const RenderState *state) override
+    {
+        auto *painter = static_cast<QPainter *>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (!painter)
+            return;
+        // The clip before the transform: the region is in the window's coordinates.
+        const QRegion *clip = state->clipRegion();
+        if (clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(1);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        const QRectF whole(QPointF(0, 0), m_size);
+        QPainterPath outside;
+        outside.addRect(whole);
+        QPainterPath inside;
+        inside.addRoundedRect(whole, m_radius, m_radius);
+        painter->fillPath(outside.subtracted(inside), Qt::black);
+    }
+
+    [[nodiscard]] StateFlags changedStates() const override { return {}; }
+    [[nodiscard]] RenderingFlags flags() const override { return BoundedRectRendering; }
+    [[nodiscard]] QRectF rect() const override { return QRectF(QPointF(0, 0), m_size); }
+
+private:
+    QQuickWindow *m_window;
+    QSizeF m_size;
+    qreal m_radius = 0;
+};
+
 } // namespace
 
 RoundedCornerCutout::RoundedCornerCutout(QQuickItem *parent)
@@ -108,9 +159,17 @@ QSGNode *RoundedCornerCutout::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeD
     const qreal r = std::min({m_radius, w / 2, h / 2});
     const bool software = window() && window()->rendererInterface()
         && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    if (r <= 0 || software) {
+    if (r <= 0) {
         delete oldNode;
         return nullptr;
+    }
+    if (software) {
+        auto *node = static_cast<SoftwareCornerCutoutNode *>(oldNode);
+        if (!node)
+            node = new SoftwareCornerCutoutNode(window());
+        node->setShape(w, h, r);
+        node->markDirty(QSGNode::DirtyMaterial);
+        return node;
     }
 
     auto *node = static_cast<QSGGeometryNode *>(oldNode);

@@ -7,7 +7,7 @@
 // erases, antialiased, what lies outside the arcs of `radius` in the four
 // corners, and leaves the rest untouched. Four small quads with a shader
 // compiled at build time, instead of drawing the whole content into a layer
-// and masking it. The software scene graph draws nothing here.
+// and masking it; in the software scene graph, the painter erases them.
 class RoundedCornerCutout : public QQuickItem
 {
     Q_OBJECT

@@ -273,6 +273,42 @@ private Q_SLOTS:
         QCOMPARE(ContentEngineSetup::isSoftwareRasterizer(renderer), software);
     }
 
+    // On software graphics the program picks the scene's renderer only where
+    // the user left it open.
+    void userChoiceOfSceneRenderer_data()
+    {
+        QTest::addColumn<QByteArray>("quickBackend");
+        QTest::addColumn<QByteArray>("rhiBackend");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("neither") << QByteArray() << QByteArray() << false;
+        QTest::newRow("set empty") << QByteArray("") << QByteArray("") << false;
+        QTest::newRow("a Quick backend") << QByteArray("software") << QByteArray() << true;
+        QTest::newRow("an RHI backend") << QByteArray() << QByteArray("opengl") << true;
+    }
+
+    void userChoiceOfSceneRenderer()
+    {
+        QFETCH(QByteArray, quickBackend);
+        QFETCH(QByteArray, rhiBackend);
+        QFETCH(bool, chosen);
+        const auto set = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        const QByteArray quickBefore = qgetenv("QT_QUICK_BACKEND");
+        const QByteArray rhiBefore = qgetenv("QSG_RHI_BACKEND");
+        const bool quickWasSet = qEnvironmentVariableIsSet("QT_QUICK_BACKEND");
+        const bool rhiWasSet = qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+        set("QT_QUICK_BACKEND", quickBackend);
+        set("QSG_RHI_BACKEND", rhiBackend);
+        const bool result = ContentEngineSetup::userChoseSceneRenderer();
+        set("QT_QUICK_BACKEND", quickWasSet ? quickBefore : QByteArray());
+        set("QSG_RHI_BACKEND", rhiWasSet ? rhiBefore : QByteArray());
+        QCOMPARE(result, chosen);
+    }
+
     // Each view keeps exactly its current page; every other address is not found.
     void pageStoreServesOnlyCurrentPages()
     {

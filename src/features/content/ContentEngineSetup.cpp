@@ -86,9 +86,17 @@ void prepareBeforeEngineStarts()
     ContentSchemeHandler::registerScheme();
 }
 
+bool userChoseSceneRenderer()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
+}
+
 void chooseCompositing()
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), desktopGraphics()));
+    const Graphics graphics = desktopGraphics();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), graphics));
+    if (graphics == Graphics::software && !userChoseSceneRenderer())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 } // namespace ContentEngineSetup

@@ -31,6 +31,10 @@ inline constexpr const char *ignoreGpuBlocklistFlag = "--ignore-gpu-blocklist";
 // software graphics also noGpuFlag, unless the line decides GPU use itself.
 [[nodiscard]] QByteArray chromiumFlags(const QByteArray &existing, Graphics graphics = Graphics::device);
 
+// Whether the user chose the scene's renderer (QT_QUICK_BACKEND or
+// QSG_RHI_BACKEND set): the program then leaves it to them.
+[[nodiscard]] bool userChoseSceneRenderer();
+
 // True for the renderer string (GL_RENDERER) of a software rasterizer.
 [[nodiscard]] bool isSoftwareRasterizer(const QByteArray &glRenderer);
 // The desktop's graphics, asked of a throwaway OpenGL context (software when
@@ -47,9 +51,14 @@ void keepLargeBlocksApart();
 // threshold; call before QtWebEngineQuick::initialize() (before any thread).
 void prepareBeforeEngineStarts();
 
-// Adds the flags that follow from desktopGraphics(); call once the
-// application object exists and before the first web view or profile (the
-// engine reads its flags when it starts).
+// Adds the flags that follow from desktopGraphics(), and on software
+// graphics has the scene drawn by Qt Quick's software renderer (unless the
+// user chose one): a software rasterizer's OpenGL compiles every shader on
+// the CPU and keeps each texture, every web view's frame among them, a
+// second time, some 50 MB on the question screen, and its frames come
+// slower than the painter's. Call once the application object exists and
+// before the first window, web view or profile (the engine reads its flags
+// when it starts).
 void chooseCompositing();
 
 } // namespace ContentEngineSetup
