@@ -284,6 +284,8 @@ def wait_for(predicate, what, timeout=STEP_TIMEOUT, poll=0.2):
             return value
         if time.monotonic() > deadline:
             raise StepFailed("timed out waiting for " + what)
+        # The interval between two reads of the state, not a wait of its own:
+        # the accessibility tree and the logs read here send no change signal.
         time.sleep(poll)
 
 
