@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <memory>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
@@ -211,13 +212,11 @@ void verifyCurrentLoadsFirst(QQuickItem *view, int current, int n)
     clock.start();
     while (!pager->property("currentReady").toBool()) {
         QVERIFY2(clock.elapsed() < 20000, "the current page never became ready");
-        bool allMounted = find(view, QStringLiteral("page%1").arg(current)) != nullptr;
         for (int i : neighbours) {
-            allMounted = allMounted && find(view, QStringLiteral("page%1").arg(i));
             QVERIFY2(webViewsOnPage(view, i) == 0,
                      qPrintable(QStringLiteral("page %1 built a web view before page %2 was ready").arg(i).arg(current)));
         }
-        if (allMounted)
+        if (find(view, QStringLiteral("page%1").arg(current)))
             ++checked;
         // One turn of the event loop between looks, so that each state the
         // pager passes through is seen; the loop ends on the state, with a deadline.
@@ -499,13 +498,24 @@ private Q_SLOTS:
 
         QSignalSpy inserted(controller.pages(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(controller.pages(), &QAbstractItemModel::rowsRemoved);
+        // Until the view has drawn the question moved to (settleWindows),
+        // the window only gains that question's page.
         model().moveQuestion(1);
+        QCOMPARE(indices(*controller.pages()), (QList<int>{3, 4, 5, 6, 7}));
+        controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), (QList<int>{4, 5, 6, 7, 8}));
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(removed.count(), 1);
         model().setCurrentQuestionIndex(0);
+        QCOMPARE(indices(*controller.pages()), (QList<int>{0, 4, 5, 6, 7, 8}));
+        controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), (QList<int>{0, 1, 2}));
+        // Moves faster than the frames: only the last one's page is added
+        // to what the screen showed.
+        model().setCurrentQuestionIndex(5);
         model().setCurrentQuestionIndex(9);
+        QCOMPARE(indices(*controller.pages()), (QList<int>{0, 1, 2, 9}));
+        controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), (QList<int>{7, 8, 9}));
         QCOMPARE(resets.count(), 1);
     }
@@ -528,6 +538,7 @@ private Q_SLOTS:
         QCOMPARE(controller.currentMaterialId(), QStringLiteral("12"));
         QCOMPARE(controller.currentMaterialContent(), QStringLiteral("<p>材料</p>"));
         model().setCurrentQuestionIndex(3);
+        controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), QList<int>{3});
     }
 
@@ -554,11 +565,18 @@ private Q_SLOTS:
         QCOMPARE(controller.materials()->materialIds(), QStringList{"m1"});
         QSignalSpy inserted(controller.materials(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(controller.materials(), &QAbstractItemModel::rowsRemoved);
-        const QList<std::pair<int, QStringList>> steps{
-            {1, {"m1"}}, {2, {"m1", "m2"}}, {3, {"m2"}}, {4, {}}, {3, {"m2"}}};
-        for (const auto &[index, ids] : steps) {
+        // Each move: the views right after it (what the screen showed, and
+        // the current question's material), then once the view has drawn it.
+        const QList<std::tuple<int, QStringList, QStringList>> steps{{1, {"m1"}, {"m1"}},
+                                                                     {2, {"m1"}, {"m1", "m2"}},
+                                                                     {3, {"m1", "m2"}, {"m2"}},
+                                                                     {4, {"m2"}, {}},
+                                                                     {3, {"m2"}, {"m2"}}};
+        for (const auto &[index, moved, settled] : steps) {
             model().setCurrentQuestionIndex(index);
-            QCOMPARE(controller.materials()->materialIds(), ids);
+            QCOMPARE(controller.materials()->materialIds(), moved);
+            controller.settleWindows();
+            QCOMPARE(controller.materials()->materialIds(), settled);
         }
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(removed.count(), 2);
@@ -1041,7 +1059,7 @@ private Q_SLOTS:
 
         model().setCurrentQuestionIndex(2);
         QTRY_VERIFY(find(view, QStringLiteral("materialView")));
-        QCOMPARE(mounted(), QStringList{"page3"});
+        QTRY_COMPARE(mounted(), QStringList{"page3"});
         QCOMPARE(find(view, QStringLiteral("page3")), page3);
         QCOMPARE(pager->opacity(), 0.0);
         QVERIFY(!pager->isEnabled());
@@ -1051,9 +1069,52 @@ private Q_SLOTS:
         QCOMPARE(find(view, QStringLiteral("page3")), page3);
         QCOMPARE(pager->opacity(), 1.0);
         QVERIFY(pager->isEnabled());
-        QCOMPARE(mounted(), (QStringList{"page1", "page3", "page4", "page5"}));
+        QTRY_COMPARE(mounted(), (QStringList{"page1", "page3", "page4", "page5"}));
         // The material's view is let go once behind.
         QTRY_VERIFY(!find(view, QStringLiteral("questionCard")));
+    }
+
+    // A move shows the question it comes to before the screen lets go of
+    // what it left: letting a material's views go holds the main thread for
+    // tens of milliseconds, which the move's frame would wait for.
+    void whatAMoveLeavesGoesAfterTheFrameThatShowsIt_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("materialLeaves");
+        QTest::newRow("off a material, onto the page behind it") << QStringLiteral("--AA---") << 3 << true;
+        QTest::newRow("along plain pages") << QStringLiteral("-------") << 3 << false;
+    }
+
+    void whatAMoveLeavesGoesAfterTheFrameThatShowsIt()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, from);
+        QFETCH(bool, materialLeaves);
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        const QuestionModel set = laidOutSet(layout);
+        model().setQuestionModel(set);
+        open(set.questionList, from);
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("currentShown").toBool() && webViewsLoaded(view), 30000);
+        auto *controller = view->property("controller").value<QuestionScreenController *>();
+        QVERIFY(controller);
+        QAbstractItemModel *views = materialLeaves ? static_cast<QAbstractItemModel *>(controller->materials())
+                                                   : static_cast<QAbstractItemModel *>(controller->pages());
+        std::atomic<int> frames{0};
+        connect(&screen.window, &QQuickWindow::frameSwapped, &screen.window, [&frames] { ++frames; },
+                Qt::DirectConnection);
+        FrameMark moved(frames);
+        FrameMark letGo(frames);
+        connect(&model(), &AppModel::currentQuestionIndexChanged, &moved, &FrameMark::take);
+        connect(views, &QAbstractItemModel::rowsRemoved, &letGo, &FrameMark::take);
+
+        QTest::keyClick(&screen.window, Qt::Key_Right);
+        QCOMPARE(model().currentQuestionIndex(), qint64(from + 1));
+        QTRY_VERIFY2(letGo.at >= 0, "nothing the move left was let go");
+        QVERIFY2(letGo.at > moved.at, "what the move left went before a frame showed the question");
+        QTRY_VERIFY(view->property("currentShown").toBool());
     }
 
     // Once the shop has been opened its profile stays alive beside the

@@ -409,7 +409,8 @@ private Q_SLOTS:
         model().setCurrentQuestionIndex(0);
         QTRY_VERIFY(find(QStringLiteral("page0")));
         QTRY_COMPARE(find(QStringLiteral("page0"))->property("contentY").toDouble(), 420.0);
-        // A page that stayed mounted keeps its own position untouched.
+        // A page mounted beside it keeps its own position untouched.
+        QTRY_VERIFY(find(QStringLiteral("page1")));
         QCOMPARE(find(QStringLiteral("page1"))->property("contentY").toDouble(), 0.0);
 
         model().setCurrentQuestionIndex(6);

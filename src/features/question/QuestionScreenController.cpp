@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Rules = QuestionScreenRules;
 
 namespace {
@@ -98,7 +100,11 @@ void QuestionScreenController::setRebuildPending()
 void QuestionScreenController::rebuild()
 {
     m_rebuildPending = false;
+    m_settlePending = false;
     if (!m_model) {
+        m_settledPages.clear();
+        m_settledHolding.clear();
+        m_settledMaterials.clear();
         m_pages.resetWindow({}, {}, {});
         m_materials.resetWindow({});
         m_answerCard.setQuestions({}, cardStatusOf(nullptr), AnswerCircleModel::Introductions::Skipped);
@@ -107,24 +113,56 @@ void QuestionScreenController::rebuild()
         return;
     }
     const AppModel &m = *m_model;
-    const QList<int> pages = Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m));
-    m_pages.resetWindow(m.questions(), pages, holdingOf(m, pages));
-    m_materials.resetWindow(Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
+    settleOn(m);
+    m_pages.resetWindow(m.questions(), m_settledPages, m_settledHolding);
+    m_materials.resetWindow(m_settledMaterials);
     m_answerCard.setQuestions(m.questions(), cardStatusOf(&m), AnswerCircleModel::Introductions::Skipped);
     m_answerCard.setCurrentIndex(m.currentQuestionIndex());
     Q_EMIT changed();
 }
 
+// A move mounts only what its question shows in, beside what the screen
+// showed: the view it needs is mostly built ahead, so nothing is built or let
+// go before the frame that shows it (letting a material's views go takes the
+// main thread tens of milliseconds). The rest of the move (the pages and
+// material laid out ahead, what leaves the windows) follows in settleWindows.
 void QuestionScreenController::followCurrentIndex()
 {
     if (!m_model || m_rebuildPending)
         return;
     const AppModel &m = *m_model;
-    const QList<int> pages = Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m));
-    m_pages.moveWindow(pages, holdingOf(m, pages));
-    m_materials.moveWindow(Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m)));
-    m_answerCard.setCurrentIndex(m.currentQuestionIndex());
+    const qint64 current = m.currentQuestionIndex();
+    QList<int> pages = m_settledPages;
+    const QList<int> target = Rules::visibleNormalQuestionIndices(m.questions(), current, materialsOf(m));
+    if (target.contains(int(current)) && !pages.contains(int(current)))
+        pages.insert(std::lower_bound(pages.begin(), pages.end(), int(current)), int(current));
+    QList<Material> materials = m_settledMaterials;
+    const QList<Material> mounted = Rules::mountedMaterials(m.questions(), current, materialsOf(m));
+    // Its first is the current question's material, when it has one.
+    if (!mounted.isEmpty() && Rules::materialFor(m.questions().at(current), materialsOf(m)))
+        materials.append(mounted.first());
+    m_pages.moveWindow(pages, m_settledHolding);
+    m_materials.moveWindow(materials);
+    m_settlePending = true;
+    m_answerCard.setCurrentIndex(current);
     Q_EMIT changed();
+}
+
+void QuestionScreenController::settleWindows()
+{
+    if (!m_model || !m_settlePending || m_rebuildPending)
+        return;
+    m_settlePending = false;
+    settleOn(*m_model);
+    m_pages.moveWindow(m_settledPages, m_settledHolding);
+    m_materials.moveWindow(m_settledMaterials);
+}
+
+void QuestionScreenController::settleOn(const AppModel &m)
+{
+    m_settledPages = Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m));
+    m_settledHolding = holdingOf(m, m_settledPages);
+    m_settledMaterials = Rules::mountedMaterials(m.questions(), m.currentQuestionIndex(), materialsOf(m));
 }
 
 void QuestionScreenController::followAnswers()

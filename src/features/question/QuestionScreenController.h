@@ -87,6 +87,9 @@ public:
     // A pager drag ended at (dx, dy).
     Q_INVOKABLE void swipe(double dx, double dy);
     Q_INVOKABLE void move(int offset);
+    // The view has drawn the current question: the windows follow the rest
+    // of the move (see followCurrentIndex).
+    Q_INVOKABLE void settleWindows();
     // An answer-card number: the question at that place of the set.
     Q_INVOKABLE void jumpTo(int sourceIndex);
     Q_INVOKABLE void toggleAnswerCard() { setAnswerCardCollapsed(!m_answerCardCollapsed); }
@@ -113,6 +116,8 @@ private:
     void rebuild();
     void followCurrentIndex();
     void followAnswers();
+    // The windows for the model's current question, all of the move.
+    void settleOn(const AppModel &m);
 
     UserDefaults *m_defaults;
     QPointer<AppModel> m_model;
@@ -122,4 +127,10 @@ private:
     AnswerCircleModel m_answerCard;
     bool m_answerCardCollapsed = true;
     bool m_rebuildPending = false;
+    // The windows as the view last settled them, and whether a move has
+    // come since.
+    QList<int> m_settledPages;
+    QList<int> m_settledHolding;
+    QList<Material> m_settledMaterials;
+    bool m_settlePending = false;
 };

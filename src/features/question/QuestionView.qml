@@ -78,6 +78,12 @@ Item {
         frameStage = 0;
         frameFallback.stop();
         neighbourDelay.stop();
+        showCurrent();
+    }
+    // The windows follow the move only now, so that what leaves them or is
+    // built ahead never holds back the frame that shows the question.
+    function showCurrent() {
+        controller.settleWindows();
         shownIndex = model ? model.currentQuestionIndex : -1;
     }
     // Another current question: a move, or a new set (even at the same
@@ -121,7 +127,7 @@ Item {
     Timer {
         id: neighbourDelay
         interval: 2000
-        onTriggered: root.shownIndex = root.model ? root.model.currentQuestionIndex : -1
+        onTriggered: root.showCurrent()
     }
     // After the views have followed the move (each window listens to the
     // model on its own).
