@@ -1,8 +1,7 @@
 // Linked only into the end-to-end copy of the program. When
 // VUZO_E2E_STEM_LOG names a file, writes a line "<question index> <ms>" to it
-// each time the current question's stem is first drawn (its web view has
-// reported a height and the window has shown a frame since), the time on the
-// monotonic clock, so a driver outside the process can time the first stem
+// each time the current question's stem is first drawn (once the first frame
+// in which its web view has a height is out), the time on the monotonic clock, so a driver outside the process can time the first stem
 // and each move. Web content is not on the accessibility bus, so the driver
 // cannot see the stem itself.
 
@@ -15,6 +14,8 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,10 @@ int shownStem(QQuickItem *root)
     return page->property("questionIndex").toInt();
 }
 
+// Looks at each frame as it is synchronized (the scene's items hold still
+// then, whichever thread draws) and writes the line once that frame is out.
+// A probe that looked between frames instead would read late whenever the
+// main thread is busy right after the frame that showed the stem.
 class StemProbe : public QObject
 {
 public:
@@ -62,44 +67,59 @@ public:
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return;
-        connect(&m_timer, &QTimer::timeout, this, &StemProbe::poll);
-        m_timer.start(10);
+        connect(&m_timer, &QTimer::timeout, this, &StemProbe::watchWindows);
+        m_timer.start(100);
+        watchWindows();
     }
 
 private:
-    void poll()
+    // Each window's own: touched only while it makes a frame (its
+    // synchronization, then its swap), on whichever thread draws it.
+    struct Frames
+    {
+        int reported = -1;
+        int pending = -1;
+    };
+
+    void watchWindows()
     {
         const QWindowList windows = QGuiApplication::topLevelWindows();
         for (QWindow *window : windows) {
             auto *quick = qobject_cast<QQuickWindow *>(window);
-            if (!quick || !quick->isVisible())
+            if (!quick || m_watched.contains(quick))
                 continue;
-            const int index = shownStem(quick->contentItem());
-            if (index < 0) {
-                m_reported = -1;
-                continue;
-            }
-            if (index == m_reported || index == m_pending)
-                return;
-            m_pending = index;
-            // Drawn once the next frame is out.
-            connect(quick, &QQuickWindow::frameSwapped, this, [this, index, quick] {
-                disconnect(quick, &QQuickWindow::frameSwapped, this, nullptr);
-                if (m_pending != index)
-                    return;
-                m_pending = -1;
-                m_reported = index;
-                m_file.write(QByteArray::number(index) + ' ' + QByteArray::number(monotonicMs()) + '\n');
-            });
-            quick->update();
+            m_watched.append(quick);
+            auto frames = std::make_shared<Frames>();
+            connect(quick, &QObject::destroyed, this, [this, quick] { m_watched.removeAll(quick); });
+            connect(quick, &QQuickWindow::afterSynchronizing, this, [frames, quick] { look(*frames, quick); },
+                    Qt::DirectConnection);
+            connect(quick, &QQuickWindow::frameSwapped, this, [this, frames] { written(*frames); }, Qt::DirectConnection);
+        }
+    }
+
+    static void look(Frames &frames, QQuickWindow *window)
+    {
+        const int index = window->isVisible() ? shownStem(window->contentItem()) : -1;
+        if (index < 0) {
+            // Another screen: the same question, shown again, counts again.
+            frames.reported = -1;
             return;
         }
+        if (index != frames.reported)
+            frames.pending = index;
+    }
+
+    void written(Frames &frames)
+    {
+        if (frames.pending < 0)
+            return;
+        frames.reported = std::exchange(frames.pending, -1);
+        m_file.write(QByteArray::number(frames.reported) + ' ' + QByteArray::number(monotonicMs()) + '\n');
     }
 
     QFile m_file;
     QTimer m_timer;
-    int m_reported = -1;
-    int m_pending = -1;
+    QList<QQuickWindow *> m_watched;
 };
 
 void startStemProbe()
