@@ -219,6 +219,39 @@ private Q_SLOTS:
         QCOMPARE(ended.first().first().toInt(), textEditing);
     }
 
+    // The caret the screen puts in the phone field is no editing, and stays
+    // none while the window goes and comes back (another program in front,
+    // the panel hidden and shown again by the hot key): the panel keeps
+    // hiding by itself. A click into the field then begins the editing pause.
+    void windowComingBackKeepsTheCaretQuiet()
+    {
+        AppModel &model = m_env->makeModel();
+        QVERIFY(show(model, true));
+        QSignalSpy began(m_view->rootObject(), SIGNAL(interactionBegan(int)));
+        QTRY_VERIFY(item("phoneField") && item("phoneField")->hasActiveFocus());
+        // The screen's form, from the field up (the root view loads the screen).
+        LoginController *form = nullptr;
+        for (QQuickItem *at = item("phoneField"); at && !form; at = at->parentItem())
+            form = at->property("controller").value<LoginController *>();
+        QVERIFY(form);
+        QTRY_COMPARE(form->focusedField(), LoginController::Field::phone);
+        QQuickWindow other;
+        other.resize(200, 200);
+        other.show();
+        for (int round = 0; round < 2; ++round) {
+            other.requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QTRY_COMPARE(form->focusedField(), LoginController::Field::none);
+            m_view->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+            QTRY_COMPARE(form->focusedField(), LoginController::Field::phone);
+            QCOMPARE(began.count(), 0);
+        }
+        click(item("phoneField"));
+        QTRY_COMPARE(began.count(), 1);
+        QCOMPARE(began.first().first().toInt(), int(SuspensionReason::textEditing));
+    }
+
     // The error about a number goes as soon as the user edits either field,
     // not when the banner closes; the number put in as the screen appears is
     // no edit, and leaves an error standing.

@@ -88,8 +88,14 @@ void LoginController::toggleAgreement()
     setAgreeToTerms(!m_agreeToTerms);
 }
 
-void LoginController::reportFocus(bool phoneFocused, bool codeFocused)
+void LoginController::reportFocus(bool phoneFocused, bool codeFocused, bool windowActive)
 {
+    if (!windowActive) {
+        const bool quiet = m_quietCaret;
+        setFocusedField(Field::none);
+        m_quietCaret = quiet;
+        return;
+    }
     const Field field = phoneFocused ? Field::phone : (codeFocused ? Field::code : Field::none);
     if (m_quietCaret && field == Field::phone) {
         if (m_focusedField != field) {

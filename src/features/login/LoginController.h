@@ -99,8 +99,11 @@ public:
     // happens while canLogin is false.
     Q_INVOKABLE void submitLogin();
     Q_INVOKABLE void toggleAgreement();
-    // The view's focus, read after it has settled: the phone field wins.
-    Q_INVOKABLE void reportFocus(bool phoneFocused, bool codeFocused);
+    // The view's focus, read after it has settled: the phone field wins. In
+    // a window that is not active no field has the focus, and no editing
+    // goes on; the window's coming back is no move of the user's, so a
+    // caret put in quietly stays quiet.
+    Q_INVOKABLE void reportFocus(bool phoneFocused, bool codeFocused, bool windowActive = true);
     // The caret the screen itself puts in the phone field as it opens is no
     // editing yet: the window's auto-hide keeps working until the user
     // types, clicks into a field (fieldTouched) or moves the focus.

@@ -36,7 +36,7 @@ Item {
     // Reads both fields after the focus has settled, so that moving from one
     // field to the other is one change, not a leave and an enter.
     function reportFocus() {
-        form.reportFocus(phoneField.activeFocus, codeField.activeFocus);
+        form.reportFocus(phoneField.activeFocus, codeField.activeFocus, view.Window.active);
     }
 
     // A single-line field without a frame of its own, kept equal to the
