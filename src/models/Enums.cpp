@@ -59,3 +59,39 @@ std::optional<HoverWindowState> fromRawValue(const QString &raw)
 }
 
 } // namespace HoverWindowStates
+
+namespace SuspensionReasons {
+
+QString rawValue(SuspensionReason reason)
+{
+    switch (reason) {
+    case SuspensionReason::windowMoving:
+        return QStringLiteral("windowMoving");
+    case SuspensionReason::windowResizing:
+        return QStringLiteral("windowResizing");
+    case SuspensionReason::textEditing:
+        return QStringLiteral("textEditing");
+    case SuspensionReason::menuPresented:
+        return QStringLiteral("menuPresented");
+    case SuspensionReason::popupPresented:
+        return QStringLiteral("popupPresented");
+    case SuspensionReason::dragAndDrop:
+        return QStringLiteral("dragAndDrop");
+    case SuspensionReason::modalPresented:
+        return QStringLiteral("modalPresented");
+    case SuspensionReason::manualPause:
+        break;
+    }
+    return QStringLiteral("manualPause");
+}
+
+std::optional<SuspensionReason> fromRawValue(const QString &raw)
+{
+    for (int value = int(SuspensionReason::windowMoving); value <= int(SuspensionReason::manualPause); ++value) {
+        if (rawValue(SuspensionReason(value)) == raw)
+            return SuspensionReason(value);
+    }
+    return std::nullopt;
+}
+
+} // namespace SuspensionReasons

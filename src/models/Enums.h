@@ -38,6 +38,12 @@ enum class SuspensionReason {
     manualPause,
 };
 
+namespace SuspensionReasons {
+// The name a reason goes by in the panel's requests and its trace.
+[[nodiscard]] QString rawValue(SuspensionReason reason);
+[[nodiscard]] std::optional<SuspensionReason> fromRawValue(const QString &raw);
+}
+
 inline size_t qHash(AppScreen v, size_t seed = 0) noexcept { return ::qHash(int(v), seed); }
 inline size_t qHash(APIEnvironment v, size_t seed = 0) noexcept { return ::qHash(APIEnvironments::rawValue(v), seed); }
 inline size_t qHash(HoverWindowState v, size_t seed = 0) noexcept { return ::qHash(HoverWindowStates::rawValue(v), seed); }

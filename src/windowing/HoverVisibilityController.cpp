@@ -102,7 +102,13 @@ void HoverVisibilityController::tick()
         updateReturnWatch();
     recoverFinishedPointerInteractionIfNeeded();
     if (!m_activeSuspensionReasons.isEmpty()) {
-        traceHold(QStringLiteral("suspended"));
+        if (m_heldForPointer && lcHover().isDebugEnabled()) {
+            QStringList reasons;
+            for (const SuspensionReason reason : std::as_const(m_activeSuspensionReasons))
+                reasons << SuspensionReasons::rawValue(reason);
+            reasons.sort();
+            traceHold(QStringLiteral("suspended: ") + reasons.join(QStringLiteral(", ")));
+        }
         return;
     }
     if (m_state == HoverWindowState::suspended)
@@ -263,6 +269,8 @@ void HoverVisibilityController::panelShownByUser()
 
 void HoverVisibilityController::beginInteraction(SuspensionReason reason)
 {
+    if (!m_activeSuspensionReasons.contains(reason))
+        qCDebug(lcHover).noquote() << "paused:" << SuspensionReasons::rawValue(reason);
     m_activeSuspensionReasons.insert(reason);
     m_hideCandidateSince.reset();
     if (m_state == HoverWindowState::visible)
@@ -271,7 +279,8 @@ void HoverVisibilityController::beginInteraction(SuspensionReason reason)
 
 void HoverVisibilityController::endInteraction(SuspensionReason reason)
 {
-    m_activeSuspensionReasons.remove(reason);
+    if (m_activeSuspensionReasons.remove(reason))
+        qCDebug(lcHover).noquote() << "pause over:" << SuspensionReasons::rawValue(reason);
     if (!m_activeSuspensionReasons.isEmpty())
         return;
     m_state = restingState();

@@ -7,24 +7,6 @@
 
 namespace {
 
-std::optional<SuspensionReason> reasonNamed(const QString &name)
-{
-    static const QHash<QString, SuspensionReason> reasons{
-        {QStringLiteral("windowMoving"), SuspensionReason::windowMoving},
-        {QStringLiteral("windowResizing"), SuspensionReason::windowResizing},
-        {QStringLiteral("textEditing"), SuspensionReason::textEditing},
-        {QStringLiteral("menuPresented"), SuspensionReason::menuPresented},
-        {QStringLiteral("popupPresented"), SuspensionReason::popupPresented},
-        {QStringLiteral("dragAndDrop"), SuspensionReason::dragAndDrop},
-        {QStringLiteral("modalPresented"), SuspensionReason::modalPresented},
-        {QStringLiteral("manualPause"), SuspensionReason::manualPause},
-    };
-    const auto it = reasons.constFind(name);
-    if (it == reasons.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
 std::optional<SuspensionReason> reasonNumbered(int value)
 {
     if (value < int(SuspensionReason::windowMoving) || value > int(SuspensionReason::manualPause))
@@ -103,13 +85,13 @@ void PanelRequests::close()
 
 void PanelRequests::beginInteraction(const QString &reason)
 {
-    if (const auto r = reasonNamed(reason); r && m_controller)
+    if (const auto r = SuspensionReasons::fromRawValue(reason); r && m_controller)
         m_controller->rootBeginInteraction(*r);
 }
 
 void PanelRequests::endInteraction(const QString &reason)
 {
-    if (const auto r = reasonNamed(reason); r && m_controller)
+    if (const auto r = SuspensionReasons::fromRawValue(reason); r && m_controller)
         m_controller->rootEndInteraction(*r);
 }
 

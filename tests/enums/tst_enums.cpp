@@ -56,6 +56,34 @@ private Q_SLOTS:
         const auto state = HoverWindowStates::fromRawValue(raw);
         QCOMPARE(state ? int(*state) : -1, expected);
     }
+
+    // The names the views' requests pause auto-hide by.
+    void suspensionReasonNames_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("windowMoving") << QStringLiteral("windowMoving") << int(SuspensionReason::windowMoving);
+        QTest::newRow("windowResizing") << QStringLiteral("windowResizing") << int(SuspensionReason::windowResizing);
+        QTest::newRow("textEditing") << QStringLiteral("textEditing") << int(SuspensionReason::textEditing);
+        QTest::newRow("menuPresented") << QStringLiteral("menuPresented") << int(SuspensionReason::menuPresented);
+        QTest::newRow("popupPresented") << QStringLiteral("popupPresented") << int(SuspensionReason::popupPresented);
+        QTest::newRow("dragAndDrop") << QStringLiteral("dragAndDrop") << int(SuspensionReason::dragAndDrop);
+        QTest::newRow("modalPresented") << QStringLiteral("modalPresented") << int(SuspensionReason::modalPresented);
+        QTest::newRow("manualPause") << QStringLiteral("manualPause") << int(SuspensionReason::manualPause);
+        QTest::newRow("capitalised") << QStringLiteral("TextEditing") << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void suspensionReasonNames()
+    {
+        QFETCH(QString, raw);
+        QFETCH(int, expected);
+        const auto reason = SuspensionReasons::fromRawValue(raw);
+        QCOMPARE(reason ? int(*reason) : -1, expected);
+        if (reason)
+            QCOMPARE(SuspensionReasons::rawValue(*reason), raw);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnums)
