@@ -133,14 +133,14 @@ void QuestionScreenController::followCurrentIndex()
     const AppModel &m = *m_model;
     const qint64 current = m.currentQuestionIndex();
     QList<int> pages = m_settledPages;
-    const QList<int> target = Rules::visibleNormalQuestionIndices(m.questions(), current, materialsOf(m));
-    if (target.contains(int(current)) && !pages.contains(int(current)))
-        pages.insert(std::lower_bound(pages.begin(), pages.end(), int(current)), int(current));
     QList<Material> materials = m_settledMaterials;
-    const QList<Material> mounted = Rules::mountedMaterials(m.questions(), current, materialsOf(m));
-    // Its first is the current question's material, when it has one.
-    if (!mounted.isEmpty() && Rules::materialFor(m.questions().at(current), materialsOf(m)))
-        materials.append(mounted.first());
+    // The view the current question shows in: its material's, else its page.
+    if (current >= 0 && current < m.questions().size()) {
+        if (const auto material = Rules::materialFor(m.questions().at(current), materialsOf(m)))
+            materials.append(*material);
+        else if (!pages.contains(int(current)))
+            pages.insert(std::lower_bound(pages.begin(), pages.end(), int(current)), int(current));
+    }
     m_pages.moveWindow(pages, m_settledHolding);
     m_materials.moveWindow(materials);
     m_settlePending = true;
