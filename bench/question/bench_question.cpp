@@ -139,9 +139,8 @@ Window {
 
 // Runs the anchor in a child and returns its two figures. It is a reference,
 // not what is measured: the figures are taken as soon as the child prints
-// them, and a child whose engine hangs (seen under the sanitizers on a busy
-// machine, without a word, starting or ending) is stopped, and started once
-// more if it gave nothing, instead of holding the run until its time limit.
+// them, and a child that does not end is stopped, and started once more if
+// it gave nothing, instead of holding the run until its time limit.
 QList<QByteArray> anchorRun(int count)
 {
     for (int attempt = 1; attempt <= 2; ++attempt) {
