@@ -80,6 +80,23 @@ private:
     {
         return host({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     }
+    // Moves the hand on over a panel that came up under the pointer, to END,
+    // until XWayland has the pointer there. Until then XWayland may not know
+    // that the pointer is over the panel: it maps the panel before weston
+    // shows it, motions in between go to the window beneath, and weston gives
+    // the first motion after to the window that went. Each round gets time to
+    // arrive. False when XWayland never has it there.
+    bool moveOnOverPanel(const QPoint &end)
+    {
+        const QString atEnd = QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y());
+        for (int round = 0; round < 5; ++round) {
+            if (!movePointer(end - QPoint(10, 10)) || !movePointer(end))
+                return false;
+            if (QTest::qWaitFor([&] { return xwayland({QStringLiteral("getmouselocation")}).startsWith(atEnd); }, 2000))
+                return true;
+        }
+        return false;
+    }
     // xdotool on XWayland: what the program's X server knows.
     QString xwayland(const QStringList &arguments, int *status = nullptr)
     {
@@ -111,6 +128,43 @@ private:
             }
         }
         return bestArea > 100 * 100 ? best : QString();
+    }
+    // The place of a top-level window on screen of SIZE: a panel that is not
+    // in a frame, or the invisible window over a hidden panel's place, where
+    // the program watches for the pointer (XWayland sees the pointer only
+    // over X windows). Invalid when there is none.
+    QRect topLevelPlace(const QSize &size)
+    {
+        static const QRegularExpression child(
+            QStringLiteral(R"(^\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"));
+        const QString tree
+            = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}, onDisplay(m_xwaylandDisplay));
+        for (const QString &line : tree.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = child.match(line);
+            if (!match.hasMatch() || QSize(match.captured(2).toInt(), match.captured(3).toInt()) != size)
+                continue;
+            const QString state = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), match.captured(1)}, onDisplay(m_xwaylandDisplay));
+            if (state.contains(QLatin1String("Map State: IsViewable")))
+                return {QPoint(match.captured(4).toInt(), match.captured(5).toInt()), size};
+        }
+        return {};
+    }
+    // Waits for the panel and returns its place; invalid when it never came.
+    // An auto-hidden panel goes at once where the pointer is elsewhere, and
+    // its window with it, maybe before weston has placed it (a window that has
+    // just mapped sits at its frame's corner for a moment): the place of a
+    // panel gone is where the program watches for the pointer. The window is
+    // taken as soon as it is seen: a wait that looked again could miss it.
+    QRect waitForPanelPlace()
+    {
+        QString panel;
+        if (!QTest::qWaitFor([&] { return !(panel = panelWindow()).isEmpty(); }, 40'000))
+            return {};
+        const QRect settled = settledGeometry(panel);
+        if (!visiblePanels().isEmpty())
+            return settled;
+        QRect watched;
+        return QTest::qWaitFor([&] { return (watched = topLevelPlace(settled.size())).isValid(); }, 5000) ? watched : QRect();
     }
     QStringList portalCalls()
     {
@@ -249,19 +303,16 @@ private Q_SLOTS:
         // The panel opens where XWayland last saw the pointer; the pointer is
         // really over the terminal, so the panel may go at once. Its place is
         // known all the same.
+        const QRect frame = waitForPanelPlace();
+        QVERIFY2(frame.isValid(), qPrintable(diagnosis()));
         QString panel;
-        QTRY_VERIFY_WITH_TIMEOUT(!(panel = panelWindow()).isEmpty(), 40'000);
-        const QRect frame = settledGeometry(panel);
 
         // Into the panel's place: it is there, or comes back. (Not to its very
         // centre: that is where XWayland put the pointer when it started.)
         const QPoint inside = frame.center() + QPoint(17, 23);
         QVERIFY(movePointer(inside));
         QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-        QTRY_COMPARE(xwayland({QStringLiteral("getmouselocation"), QStringLiteral("--shell")})
-                         .section(QLatin1Char('\n'), 0, 1)
-                         .replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                     QStringLiteral("X=%1 Y=%2").arg(inside.x()).arg(inside.y()));
+        QVERIFY2(moveOnOverPanel(inside + QPoint(10, 10)), qPrintable(diagnosis()));
         // Nothing may happen within this time: the panel stays.
         QTest::qWait(300);
         QCOMPARE(visiblePanels().size(), 1);
@@ -285,15 +336,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(panelGeometry(panel = panelWindow()), frame, 5000);
 
         // And goes again, and comes back again, as on a plain X server. A hand
-        // moves on over the panel before it leaves: XWayland learns that the
-        // pointer is over the panel that came up under it from the second
-        // motion there (weston gives the first to the window that went).
+        // moves on over the panel before it leaves.
         for (int cycle = 2; cycle <= cycles; ++cycle) {
-            QVERIFY(movePointer(frame.center() - QPoint(30, 20)));
-            QVERIFY(movePointer(frame.center() - QPoint(20, 10)));
-            QTRY_VERIFY2(xwayland({QStringLiteral("getmouselocation")}).startsWith(
-                             QStringLiteral("x:%1 y:%2").arg(frame.center().x() - 20).arg(frame.center().y() - 10)),
-                         qPrintable(diagnosis()));
+            QVERIFY2(moveOnOverPanel(frame.center() - QPoint(20, 10)), qPrintable(diagnosis()));
             QVERIFY(movePointer(away));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().isEmpty(), qPrintable(diagnosis()), 5000);
             // Nothing may happen within this time: it stays away.
@@ -360,9 +405,8 @@ private Q_SLOTS:
         const auto program = launch(true);
         QVERIFY(program);
         // As in autoHideComesBackOverNativeWindow, the panel may go at once.
-        QString panel;
-        QTRY_VERIFY_WITH_TIMEOUT(!(panel = panelWindow()).isEmpty(), 40'000);
-        const QRect frame = settledGeometry(panel);
+        const QRect frame = waitForPanelPlace();
+        QVERIFY2(frame.isValid(), qPrintable(diagnosis()));
         QTRY_VERIFY_WITH_TIMEOUT(portalCalls().mid(callsBefore).contains(QStringLiteral("ListShortcuts")), 10'000);
         const QPoint away = farFrom(frame);
         QVERIFY(!frame.adjusted(-80, -80, 80, 80).contains(away));
@@ -380,19 +424,7 @@ private Q_SLOTS:
             ++visits;
             QVERIFY(movePointer(frame.center() + QPoint(7, 13)));
             QTRY_VERIFY2_WITH_TIMEOUT(visiblePanels().size() == 1, qPrintable(diagnosis()), 5000);
-            // XWayland maps the panel before weston shows it: motions made
-            // in between go to the terminal beneath, and XWayland never
-            // hears of them. The hand moves on until XWayland has it at the
-            // end, giving each round time to arrive.
-            const QString atEnd = QStringLiteral("x:%1 y:%2").arg(end.x()).arg(end.y());
-            bool reached = false;
-            for (int round = 0; round < 5 && !reached; ++round) {
-                QVERIFY(movePointer(end - QPoint(10, 10)));
-                QVERIFY(movePointer(end));
-                reached = QTest::qWaitFor(
-                    [&] { return xwayland({QStringLiteral("getmouselocation")}).startsWith(atEnd); }, 2000);
-            }
-            QVERIFY2(reached, qPrintable(diagnosis()));
+            QVERIFY2(moveOnOverPanel(end), qPrintable(diagnosis()));
         };
         const char *const heldForPointer = "held until the pointer has been over it";
         const char *const pointerCame = "pointer over the panel: auto-hide works again";
