@@ -102,6 +102,8 @@ void HoverVisibilityController::tick()
         updateReturnWatch();
     recoverFinishedPointerInteractionIfNeeded();
     if (!m_activeSuspensionReasons.isEmpty()) {
+        // The names are put together only where the trace is read: this
+        // runs on every poll.
         if (m_heldForPointer && lcHover().isDebugEnabled()) {
             QStringList reasons;
             for (const SuspensionReason reason : std::as_const(m_activeSuspensionReasons))

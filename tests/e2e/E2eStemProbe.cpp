@@ -1,13 +1,16 @@
 // Linked only into the end-to-end copy of the program. When
 // VUZO_E2E_STEM_LOG names a file, writes a line "<question index> <ms>" to it
 // each time the current question's stem is first drawn (once the first frame
-// in which its web view has a height is out), the time on the monotonic clock, so a driver outside the process can time the first stem
-// and each move. Web content is not on the accessibility bus, so the driver
+// in which its web view has a height is out), the time on the monotonic
+// clock, so a driver outside the process can time the first stem and each
+// move. Web content is not on the accessibility bus, so the driver
 // cannot see the stem itself.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -114,10 +117,14 @@ private:
         if (frames.pending < 0)
             return;
         frames.reported = std::exchange(frames.pending, -1);
-        m_file.write(QByteArray::number(frames.reported) + ' ' + QByteArray::number(monotonicMs()) + '\n');
+        const QByteArray line = QByteArray::number(frames.reported) + ' ' + QByteArray::number(monotonicMs()) + '\n';
+        // Windows drawn on threads of their own may write at once.
+        const QMutexLocker lock(&m_writing);
+        m_file.write(line);
     }
 
     QFile m_file;
+    QMutex m_writing;
     QTimer m_timer;
     QList<QQuickWindow *> m_watched;
 };
