@@ -82,6 +82,9 @@ bool isArrowKey(const QKeyEvent &event)
         && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// The key pressing a control, while its press runs.
+int pressingKey = 0;
+
 bool isShown(const QQuickItem *item)
 {
     return item->isVisible() && item->isEnabled() && item->window();
@@ -235,8 +238,11 @@ public:
 
 QAccessibleInterface *controlAccessibleFactory(const QString &, QObject *object)
 {
-    if (auto *control = qobject_cast<FocusControl *>(object))
+    if (auto *control = qobject_cast<FocusControl *>(object)) {
+        if (QAccessibleInterface *own = control->ownAccessible())
+            return own;
         return new FocusControlAccessible(control);
+    }
     if (object && object->inherits("QQuickMenuItem"))
         return new MenuItemAccessible(static_cast<QQuickItem *>(object));
     return nullptr;
@@ -296,26 +302,34 @@ void FocusControl::activate()
 bool FocusControl::takesKey(QObject *focusObject, const QKeyEvent &event)
 {
     const auto *control = qobject_cast<const FocusControl *>(focusObject);
-    if (!control || !control->focusVisible() || !isShown(control))
+    if (!control || !control->m_takesPressKeys || !control->focusVisible() || !isShown(control))
         return false;
     return isPressKey(event) || (control->m_takesArrowKeys && isArrowKey(event));
 }
 
 void FocusControl::keyPressEvent(QKeyEvent *event)
 {
-    if (!isPressKey(*event) || !focusVisible()) {
+    if (!m_takesPressKeys || !isPressKey(*event) || !focusVisible()) {
         event->ignore();
         return;
     }
     event->accept();
     // A held key presses once.
-    if (!event->isAutoRepeat())
-        activate();
+    if (event->isAutoRepeat())
+        return;
+    pressingKey = event->key();
+    activate();
+    pressingKey = 0;
 }
 
 void FocusControl::keyReleaseEvent(QKeyEvent *event)
 {
-    event->setAccepted(isPressKey(*event) && focusVisible());
+    event->setAccepted(m_takesPressKeys && isPressKey(*event) && focusVisible());
+}
+
+bool FocusControl::pressedBySpace()
+{
+    return pressingKey == Qt::Key_Space;
 }
 
 void FocusControl::focusInEvent(QFocusEvent *event)

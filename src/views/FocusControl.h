@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+class QAccessibleInterface;
 class QKeyEvent;
 
 // The one base of every control a pointer can use (AppControl.qml draws it):
@@ -49,6 +50,15 @@ public:
     // Whether the user is moving the focus by keys (see above).
     [[nodiscard]] static bool keyboardNavigation();
 
+    // Whether a control is being pressed by the Space key right now (in the
+    // handlers its press runs): a screen reader speaks the new state of a
+    // focused radio button it toggled with Space, and of no other.
+    Q_INVOKABLE [[nodiscard]] static bool pressedBySpace();
+
+    // The accessible view of a kind of control that has one of its own;
+    // null for the control's common one.
+    [[nodiscard]] virtual QAccessibleInterface *ownAccessible() { return nullptr; }
+
 Q_SIGNALS:
     void clicked();
     void focusVisibleChanged();
@@ -62,8 +72,14 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
+    // A control that is only read (a text stop of the focus) takes neither
+    // Space nor Return: they stay the window's.
+    void setTakesPressKeys(bool takes) { m_takesPressKeys = takes; }
+
 private:
     void scrollIntoView();
+
+    bool m_takesPressKeys = true;
 
     bool m_takesArrowKeys = false;
     QString m_valueText;

@@ -1,5 +1,6 @@
 #include "HtmlPlainText.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace {
@@ -26,7 +27,50 @@ bool isValidUtf16(const QString &text)
     return true;
 }
 
+// Each image tag becomes the words it stands for. Quoted attribute values may
+// hold '>' of their own, so the tag is matched attribute by attribute.
+QString imagesAsWords(const QString &html)
+{
+    static const QRegularExpression image(QStringLiteral(R"re(<img\b(?:[^>"']|"[^"]*"|'[^']*')*>?)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alt(QStringLiteral(R"re(\salt\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
+        return html;
+    QString result;
+    result.reserve(html.size());
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator images = image.globalMatch(html);
+    while (images.hasNext()) {
+        const QRegularExpressionMatch tag = images.next();
+        result += QStringView(html).mid(done, tag.capturedStart() - done);
+        done = tag.capturedEnd();
+        const QRegularExpressionMatch words = alt.match(tag.captured());
+        QString text;
+        if (words.hasMatch()) {
+            for (int group = 1; group <= 3 && text.isEmpty(); ++group)
+                text = words.captured(group);
+        }
+        // The value stays as the page holds it (its character references are
+        // read as the rest of the fragment's); only what could open a tag is
+        // escaped.
+        text.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+        if (text.trimmed().isEmpty())
+            text = QStringLiteral("图片");
+        result += QLatin1Char(' ') + text + QLatin1Char(' ');
+    }
+    result += QStringView(html).mid(done);
+    return result;
+}
+
 } // namespace
+
+QString HtmlPlainText::readableText(const QString &html)
+{
+    if (!isValidUtf16(html))
+        return html;
+    return plainText(imagesAsWords(html));
+}
 
 QString HtmlPlainText::plainText(const QString &html)
 {

@@ -14,4 +14,8 @@ public:
     // they would print as a placeholder glyph. Text that is not valid UTF-16
     // comes back unchanged. Call on the GUI thread.
     [[nodiscard]] static QString plainText(const QString &html);
+
+    // The same text as a screen reader reads it: an image is read as its
+    // alternative text, or as "图片" where it has none, in its place.
+    [[nodiscard]] static QString readableText(const QString &html);
 };

@@ -99,6 +99,14 @@ void SpokenMessage::settle()
     speak();
 }
 
+void SpokenMessage::say(const QString &words)
+{
+    if (words.isEmpty() || !isVisible() || !window())
+        return;
+    m_announced = words;
+    speak();
+}
+
 void SpokenMessage::speak()
 {
     if (!QAccessible::isActive())

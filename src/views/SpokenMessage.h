@@ -23,6 +23,11 @@ public:
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString &text);
 
+    // Speaks words that are shown nowhere else as their own text (a choice
+    // the screen shows by colour), now, also when they are those said last.
+    // Nothing while the message is out of view.
+    Q_INVOKABLE void say(const QString &words);
+
     // The words last told to a screen reader, kept once they are gone.
     [[nodiscard]] QString announced() const { return m_announced; }
 

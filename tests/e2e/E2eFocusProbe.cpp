@@ -47,6 +47,8 @@ QString roleName(QAccessible::Role role)
         return QStringLiteral("dialog");
     case QAccessible::ColorChooser:
         return QStringLiteral("colour chooser");
+    case QAccessible::Heading:
+        return QStringLiteral("heading");
     default:
         return QString::number(int(role));
     }

@@ -46,9 +46,12 @@ ROLES = {
     "toggle": Atspi.Role.TOGGLE_BUTTON,
     "check": Atspi.Role.CHECK_BOX,
     "radio": Atspi.Role.RADIO_BUTTON,
+    # A question's option: a radio button of a single choice, a check box of a multiple one.
+    "option": (Atspi.Role.RADIO_BUTTON, Atspi.Role.CHECK_BOX),
     "text": Atspi.Role.TEXT,
     "entry": Atspi.Role.ENTRY,
     "label": Atspi.Role.LABEL,
+    "heading": Atspi.Role.HEADING,
     "static": Atspi.Role.STATIC,
     "list item": Atspi.Role.LIST_ITEM,
     "menu item": Atspi.Role.MENU_ITEM,
@@ -450,10 +453,14 @@ def describe_probe(focus):
     return "%s %r" % (focus.get("role") or focus.get("kind"), focus.get("accessible") or focus.get("text") or "")
 
 
+PROBE_ROLES = {"option": ("radio", "check")}
+
+
 def _probe_matches(focus, name, role, contains):
     if not focus or focus.get("kind") not in ("control", "item"):
         return False
-    if role is not None and focus.get("role") != role:
+    # The probe names a question's option by its own role.
+    if role is not None and focus.get("role") not in PROBE_ROLES.get(role, (role,)):
         return False
     text = focus.get("accessible") or focus.get("text") or ""
     if name is not None and text != name:

@@ -23,7 +23,7 @@ def answer_set(run):
     ui.key("c")
     expect_progress(run, "2 / 2")
     for letter in "ABD":
-        ui.press(letter)
+        ui.press(letter, role="option")
 
 
 def expect_report_of_both_answers(run):
@@ -129,7 +129,7 @@ def faults(run):
     open_menu(run, "按知识点刷题", "教育观")
     ui.key("c")
     expect_progress(run, "2 / 2")
-    ui.press("A")
+    ui.press("A", role="option")
     set_id = run.fake.command("last-set")
     run.fake.command("revoke-tokens")
     ui.press("确认并交卷")

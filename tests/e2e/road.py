@@ -76,7 +76,7 @@ def road(run):
     expect_progress(run, "2 / 2")
     run.step("answer the multiple-choice question with the mouse")
     for letter in "ABD":
-        ui.press(letter)
+        ui.press(letter, role="option")
     ui.press("确认并交卷")
     run.step("the report of the practice set")
     ui.find("练习报告", "label", timeout=20)

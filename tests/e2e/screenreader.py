@@ -5,7 +5,11 @@ accessibility tree as text with their words, in both looks; a message is
 spoken as it comes (the code sent, a wrong code and why, the sign-in); no
 control reports a key binding, and none is read with a key name after it; a
 menu row's lock and the brightness slider's value are read with them; what
-lies under an open card is out of reach while it is open."""
+lies under an open card is out of reach while it is open. Then a set with a
+material, a single, a multiple and a subjective question, practised by keys:
+what Orca says on arrival, on each move and each choice, the report's
+figures, the analysis' answers; Orca's flat review of the screens ends
+without an error in Orca."""
 
 import os
 import re
@@ -15,7 +19,7 @@ import threading
 import tty
 
 import e2elib as ui
-from road import MOBILE
+from road import BANK_101, BANK_102, MOBILE, pick_bank
 
 # The texts a sighted user reads, per screen: each a text of the tree.
 TEXTS = {
@@ -26,6 +30,15 @@ TEXTS = {
     "settings card": ["刷题设置", "设置刷题模式", "设置每组的数量", "快捷键无鼠标操作",
                       "仅在题目页且应用窗口激活时生效", "显示 / 隐藏整个窗口"],
 }
+# The practice set: a subjective question on a material, a single choice, a
+# multiple choice and a subjective question, served for this menu of bank 102.
+PRACTICE_MENU = ("m102-11", "教育观")
+PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004")
+STEMS = ["结合材料，评析王老师的教育行为。", "素质教育的核心是：", "下列属于素质教育基本内涵的有：",
+         "请简述“以人为本”的学生观的基本内涵。"]
+MATERIAL = "王老师发现班上的小李上课经常走神"
+# Orca's own word for a check box it hears checked, in its language.
+CHECKED = r"\bchecked\b|已选中|选中"
 # Key names a screen reader reads after a control when it reports them.
 KEY_NAMES = re.compile(r"\b(return|space|enter)\b", re.IGNORECASE)
 HAN = re.compile(r"[\u4e00-\u9fff]")
@@ -168,6 +181,118 @@ def expect_no_key_names_spoken(run, orca):
     run.check(not read, "controls read with key names: %r" % read)
 
 
+def orca_failed(orca):
+    """The tracebacks in Orca's own log: a command of its that broke."""
+    try:
+        with open(orca.log, encoding="utf-8", errors="replace") as log:
+            text = log.read()
+    except OSError:
+        return []
+    return re.findall(r"^\s*(\w+(?:Error|Exception)):.*$", text, re.MULTILINE)
+
+
+def expect_said(run, orca, moment, patterns, timeout=ui.STEP_TIMEOUT):
+    """Orca says each of the patterns, in this order, after the mark."""
+    def said():
+        spoken = orca.since()
+        at = 0
+        for pattern in patterns:
+            found = next((i for i in range(at, len(spoken)) if re.search(pattern, spoken[i])), None)
+            if found is None:
+                return None
+            at = found
+        return True
+    ui.wait_for(said, "Orca to say %r %s (it said %r)" % (patterns, moment, orca.since()[-12:]), timeout)
+
+
+def expect_not_said(run, orca, moment, pattern):
+    run.check(not any(re.search(pattern, u) for u in orca.since()),
+              "Orca said %r %s: %r" % (pattern, moment, orca.since()))
+
+
+def expect_said_once(run, orca, moment, pattern):
+    count = sum(1 for u in orca.since() if re.search(pattern, u))
+    run.check(count == 1, "Orca said %r %d times %s: %r" % (pattern, count, moment, orca.since()))
+
+
+def flat_review(run, orca, screen):
+    """Orca's flat review of the screen (every object on screen laid out in
+    lines, the slider among them) comes up and ends without an error."""
+    run.step("Orca's flat review of the %s" % screen)
+    failed = len(orca_failed(orca))
+    orca.mark()
+    ui.key("KP_Subtract")
+    ui.wait_for(lambda: len(orca.since()) >= 2, "Orca to enter its flat review of the %s (it said %r)"
+                % (screen, orca.since()))
+    read = list(orca.since())
+    ui.key("KP_Subtract")
+    run.check(len(orca_failed(orca)) == failed, "Orca's flat review of the %s failed: %r"
+              % (screen, orca_failed(orca)[failed:]))
+    return read
+
+
+def practise(run, orca):
+    """The question screen, the report and the analysis, by keys, hearing
+    what Orca says at each moment."""
+    run.fake.command("menu-questions %s %s" % (PRACTICE_MENU[0], " ".join(PRACTICE_SET)))
+    pick_bank(run, BANK_101, BANK_102)
+    ui.press("按知识点刷题", role="radio")
+    ui.find("进入%s做题" % PRACTICE_MENU[1], "button")
+
+    # Each moment: what the user does, and what Orca must then say, in order.
+    moments = [
+        ("on arrival", lambda: (ui.tab_to("进入%s做题" % PRACTICE_MENU[1], "button"), ui.key("Return")),
+         [r"第1题，共4题，简答题", re.escape(STEMS[0])]),
+        ("on Shift+Tab to the material", lambda: ui.tab_to("材料", "heading", backwards=True),
+         [r"^材料", re.escape(MATERIAL)]),
+        ("on the move by the arrow key", lambda: ui.key("Right"),
+         [r"第2题，共4题，单选题", re.escape(STEMS[1])]),
+        # The answer keys are z, x, c and v for A to D.
+        ("on a single choice by its key, and the move after it", lambda: ui.key("c"),
+         [r"已选择 C", r"第3题，共4题，多选题", re.escape(STEMS[2])]),
+        ("on a multiple choice by its key", lambda: ui.key("z"), [r"已选择 A"]),
+        ("on Tab to an option", lambda: ui.tab_to("B", "option"), [r"^B\b", r"培养学生的创新精神|全面发展|面向全体"]),
+        ("on a multiple choice by Space on the focused option", lambda: ui.key("space"), [CHECKED]),
+        ("on a multiple choice by the pointer", lambda: ui.click(ui.find("D", "option")), [r"已选择 D"]),
+        ("on the confirmation and the move", lambda: (ui.tab_to("确认并进入下一题", "button"), ui.key("Return")),
+         [r"第4题，共4题，简答题", re.escape(STEMS[3])]),
+    ]
+    for moment, act, patterns in moments:
+        run.step("Orca %s" % moment)
+        orca.mark()
+        act()
+        expect_said(run, orca, moment, patterns)
+        if moment == "on a multiple choice by Space on the focused option":
+            # Orca says the focused check box's state itself; the program adds nothing.
+            expect_not_said(run, orca, moment, r"已选择 B")
+        if moment.startswith("on the move") or moment == "on arrival":
+            expect_said_once(run, orca, moment, re.escape(STEMS[0 if moment == "on arrival" else 1]))
+
+    run.step("the focus is on the question, not on a control that went")
+    ui.wait_focus("第4题，共4题，简答题", "heading")
+    run.check(not ui.find_all(STEMS[1], "label") and not ui.find_all(STEMS[2], "label"),
+              "the pages not shown are in the tree")
+    run.check(ui.find_all(STEMS[3], "label"), "the stem shown is not in the tree as text")
+    flat_review(run, orca, "question screen")
+
+    run.step("Orca on the report: its figures as it comes")
+    ui.press("交卷")
+    ui.find("确认交卷", "dialog")
+    orca.mark()
+    ui.press("确认交卷", role="button")
+    ui.find("练习报告", "label", timeout=20)
+    expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+"])
+    flat_review(run, orca, "report")
+
+    run.step("Orca in the analysis: labels with their answers")
+    ui.press("全部解析")
+    ui.find("题目解析", "label", timeout=20)
+    ui.key("Right")
+    ui.find("正确答案 C", "label")
+    ui.find("你的答案 C", "label")
+    flat_review(run, orca, "analysis")
+
+
 def screenreader(run):
     orca = None
     try:
@@ -248,8 +373,11 @@ def screenreader(run):
         ui.press("退出透明")
         ui.find("透明模式", "button")
 
-        run.step("no control was read with a key name")
+        practise(run, orca)
+
+        run.step("no control was read with a key name, and nothing broke in Orca")
         expect_no_key_names_spoken(run, orca)
+        run.check(not orca_failed(orca), "Orca failed: %r" % orca_failed(orca))
     finally:
         if orca:
             orca.stop()

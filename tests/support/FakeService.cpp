@@ -90,6 +90,7 @@ void FakeService::reset()
     m_largeSetMenus.clear();
     m_heavySetMenus.clear();
     m_richSetMenus.clear();
+    m_menuQuestions.clear();
     m_holding.clear();
     clearLog();
     loadFixtures();

@@ -159,6 +159,12 @@ public:
     void serveHeavySet(const QString &menuId) { m_heavySetMenus.insert(menuId); }
     // The same with the rich set (FakeRichSet).
     void serveRichSet(const QString &menuId) { m_richSetMenus.insert(menuId); }
+    // Every set opened from this practice menu is these questions of the
+    // menu's bank, in this order (ids the bank lacks are left out).
+    void serveQuestions(const QString &menuId, const QStringList &questionIds)
+    {
+        m_menuQuestions.insert(menuId, questionIds);
+    }
 
     // Held replies: requests are handled at once, their replies sent on release.
     void holdReplies(const QString &path);
@@ -271,6 +277,7 @@ private:
     QSet<QString> m_largeSetMenus;
     QSet<QString> m_heavySetMenus;
     QSet<QString> m_richSetMenus;
+    QHash<QString, QStringList> m_menuQuestions;
     QSet<QString> m_holding;
     QHash<QString, QList<Held>> m_held;
 

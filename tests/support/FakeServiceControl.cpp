@@ -138,6 +138,12 @@ QString FakeServiceControl::execute(const QString &line)
         m_service.serveRichSet(words.at(1));
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("menu-questions")) {
+        if (words.size() < 3)
+            return usage("menu-questions <menuId> <questionId>...");
+        m_service.serveQuestions(words.at(1), words.mid(2));
+        return QStringLiteral("ok");
+    }
     if (command == QLatin1String("layout")) {
         const QList<int> layout = needs(2, 2) ? setLayout(words.at(1)) : QList<int>();
         if (layout.isEmpty())

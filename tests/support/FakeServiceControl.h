@@ -23,6 +23,9 @@ class QSocketNotifier;
 //   large-set <menuId>             sets of the menu are the large set (150 questions)
 //   heavy-set <menuId>             sets of the menu are the heavy set (150 questions)
 //   rich-set <menuId>              sets of the menu are the rich set (150 questions)
+//   menu-questions <menuId> <questionId>...
+//                                  sets of the menu are these questions of its bank,
+//                                  in this order, with their materials
 //   layout large|heavy|rich        each question's material in that set, by index
 //                                  ("-" for none), separated by blanks
 class FakeServiceControl : public QObject

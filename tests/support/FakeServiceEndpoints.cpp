@@ -255,6 +255,15 @@ void FakeService::questionByMenuId(const QJsonObject &body, Reply &reply)
                                                                    : FakeLargeSet::questionModel(baseUrl());
         questions = set.value(QStringLiteral("questionList")).toArray();
         materials = set.value(QStringLiteral("materialsList")).toArray();
+    } else if (m_menuQuestions.contains(menuId)) {
+        const QJsonArray pool = m_questionPools.value(bankId).toObject().value(QStringLiteral("questionList")).toArray();
+        for (const QString &id : m_menuQuestions.value(menuId)) {
+            for (const QJsonValue &value : pool) {
+                if (value.toObject().value(QStringLiteral("id")).toString() == id && questions.size() < pageSize)
+                    questions.append(value);
+            }
+        }
+        materials = materialsFor(bankId, questions);
     } else {
         QSet<QString> ids;
         collectIds(node, ids);

@@ -14,6 +14,8 @@ import Vuzo
 //   contentStyle             HtmlContentStyle.Standard / QuestionOption / AnalysisOption
 //   isGraphicReasoning       images always block-sized to the full width
 //   interactive              false: the view takes no mouse input at all
+//   readable                 false: a screen reader does not read the page here
+//                            (its holder says its words)
 //   contentGeneration        the profile it loads in (ContentWebProfile.profileFor);
 //                            set at creation, 0 unless the owner says otherwise
 //   contentHeight            (read only) the rendered content's height; the
@@ -38,6 +40,8 @@ Item {
     property alias contentStyle: controller.contentStyle
     property alias isGraphicReasoning: controller.isGraphicReasoning
     property bool interactive: true
+    // False when what holds the view reads its words itself (an option row).
+    property bool readable: true
     property int contentGeneration: 0
     readonly property real contentHeight: controller.contentHeight
     readonly property HtmlContentController controller: controller
@@ -130,62 +134,80 @@ Item {
         function onScrollsInsideChanged() { root.placeBand(); }
     }
 
-    WebEngineView {
-        id: webView
-        y: root.shownBandTop
-        width: root.width * root.renderScale
-        height: root.bandHeight * root.renderScale
-        scale: 1 / root.renderScale
-        transformOrigin: Item.TopLeft
-        zoomFactor: root.renderScale
-        enabled: root.interactive
-        profile: ContentWebProfile.profileFor(root.contentGeneration)
-        webChannel: channel
-        backgroundColor: "transparent"
-        // The engine drops mouse input of a view that may not take focus, so
-        // a click must focus it; the answering keys still work because the
-        // panel window routes them before any item sees a key.
-        activeFocusOnPress: true
-        url: controller.pageUrl
-        settings.focusOnNavigationEnabled: false
-        settings.javascriptCanOpenWindows: false
-        settings.javascriptCanAccessClipboard: false
-        settings.showScrollBars: false
-        settings.pluginsEnabled: false
-        settings.localContentCanAccessRemoteUrls: false
-        settings.localContentCanAccessFileUrls: false
+    // What a screen reader reads of the page: its words, where it is drawn.
+    // The page itself stays out of the tree: the engine exposes its document
+    // on some releases only, and never as the words the user should hear.
+    ContentText {
+        objectName: "contentText"
+        anchors.fill: parent
+        visible: root.readable
+        enabled: root.readable
+        html: root.readable ? controller.html : ""
+    }
 
-        onNavigationRequested: (request) => {
-            if (controller.acceptsNavigation(request.url, request.isMainFrame))
-                request.accept();
-            else
-                request.reject();
-        }
-        // Not opening the request anywhere refuses it.
-        onNewWindowRequested: (request) => {}
-        onLoadingChanged: (info) => {
-            if (info.status === WebEngineView.LoadSucceededStatus) {
-                controller.loadFinished(true);
-                // A new document starts at its top.
-                root.pageShown = true;
-                root.requestedBandTop = -1;
-                root.placeBand();
+    ScreenReaderHidden {
+        anchors.fill: parent
+
+        WebEngineView {
+            id: webView
+            y: root.shownBandTop
+            width: root.width * root.renderScale
+            height: root.bandHeight * root.renderScale
+            scale: 1 / root.renderScale
+            transformOrigin: Item.TopLeft
+            zoomFactor: root.renderScale
+            enabled: root.interactive
+            profile: ContentWebProfile.profileFor(root.contentGeneration)
+            webChannel: channel
+            backgroundColor: "transparent"
+            // The engine drops mouse input of a view that may not take focus, so
+            // a click must focus it; the answering keys still work because the
+            // panel window routes them before any item sees a key.
+            activeFocusOnPress: true
+            // No stop of Tab: the page is read through its text above, and a
+            // stop in it would be silent.
+            activeFocusOnTab: false
+            url: controller.pageUrl
+            settings.focusOnNavigationEnabled: false
+            settings.javascriptCanOpenWindows: false
+            settings.javascriptCanAccessClipboard: false
+            settings.showScrollBars: false
+            settings.pluginsEnabled: false
+            settings.localContentCanAccessRemoteUrls: false
+            settings.localContentCanAccessFileUrls: false
+
+            onNavigationRequested: (request) => {
+                if (controller.acceptsNavigation(request.url, request.isMainFrame))
+                    request.accept();
+                else
+                    request.reject();
             }
-        }
-        // The page keeps a focused node of its own after the focus has left
-        // the view; rested, no part of it tells a screen reader it has the focus.
-        onActiveFocusChanged: {
-            if (!activeFocus && root.pageShown)
-                runJavaScript("window.__restFocus && window.__restFocus(true)");
-        }
-        onRenderProcessTerminated: (status, exitCode) => controller.renderProcessEnded()
-        onContextMenuRequested: (request) => {
-            request.accepted = true;
-            if (request.selectedText.length > 0)
-                root.showCopyMenu();
-        }
+            // Not opening the request anywhere refuses it.
+            onNewWindowRequested: (request) => {}
+            onLoadingChanged: (info) => {
+                if (info.status === WebEngineView.LoadSucceededStatus) {
+                    controller.loadFinished(true);
+                    // A new document starts at its top.
+                    root.pageShown = true;
+                    root.requestedBandTop = -1;
+                    root.placeBand();
+                }
+            }
+            // The page keeps a focused node of its own after the focus has left
+            // the view; rested, no part of it tells a screen reader it has the focus.
+            onActiveFocusChanged: {
+                if (!activeFocus && root.pageShown)
+                    runJavaScript("window.__restFocus && window.__restFocus(true)");
+            }
+            onRenderProcessTerminated: (status, exitCode) => controller.renderProcessEnded()
+            onContextMenuRequested: (request) => {
+                request.accepted = true;
+                if (request.selectedText.length > 0)
+                    root.showCopyMenu();
+            }
 
-        Component.onCompleted: channel.registerObject(ContentWebProfile.channelObjectName, controller.channelObject)
+            Component.onCompleted: channel.registerObject(ContentWebProfile.channelObjectName, controller.channelObject)
+        }
     }
 
     // Declared after the view, so the view goes first, with its page: the

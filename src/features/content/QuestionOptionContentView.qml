@@ -17,6 +17,8 @@ Item {
     property real transparentInkIntensity: 1
     property bool isGraphicReasoning: false
     property int contentGeneration: 0
+    // False when what holds it says its words to a screen reader itself.
+    property bool readable: true
 
     readonly property bool isMarkup: ContentViewRules.hasMarkup(content)
 
@@ -25,6 +27,7 @@ Item {
     AppText {
         id: plain
         objectName: "optionPlainText"
+        decorative: !root.readable
         visible: !root.isMarkup
         width: parent.width
         text: root.isMarkup ? "" : ContentViewRules.decodeCharacterReferences(root.content)
@@ -47,6 +50,7 @@ Item {
         // As the page lays the paragraph out: its type, line height and colour.
         AppText {
             objectName: "optionParagraphText"
+            decorative: !root.readable
             readonly property int contentStyle: ContentViewRules.optionContentStyle(root.fontSize)
             readonly property real lineBox: ContentViewRules.styleLineHeight(contentStyle)
             // Read as the page's own height report.
@@ -70,6 +74,7 @@ Item {
         id: webComponent
         HtmlWebView {
             interactive: false
+            readable: root.readable
             html: root.content
             textOpacity: root.textOpacity
             imageOpacity: root.imageOpacity

@@ -36,6 +36,7 @@ Flickable {
         spacing: 16
 
         Rectangle {
+            id: badge
             objectName: "materialBadge"
             width: badgeText.implicitWidth + 16
             height: badgeText.implicitHeight + 8
@@ -43,6 +44,8 @@ Flickable {
             color: Theme.appPrimarySoft
             AppText {
                 id: badgeText
+                // Said by the material's stop below.
+                decorative: true
                 anchors.centerIn: parent
                 text: "材料"
                 textFormat: Text.PlainText
@@ -50,10 +53,25 @@ Flickable {
                 font.weight: Font.DemiBold
                 color: Theme.appPrimary
             }
+            // The material's stop of the focus: its title, then its text.
+            ContentText {
+                id: reading
+                objectName: "materialReading"
+                anchors.fill: parent
+                activeFocusOnTab: true
+                heading: pane.title.trim() === "" || pane.title.trim() === "材料" ? "材料" : "材料：" + pane.title.trim()
+                html: pane.html
+                FocusRing {
+                    z: 1000
+                    visible: reading.focusVisible
+                    radius: badge.radius
+                }
+            }
         }
 
         AppText {
             objectName: "materialTitle"
+            decorative: true
             visible: pane.title.trim() !== ""
             width: parent.width
             text: pane.title

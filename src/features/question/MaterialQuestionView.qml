@@ -40,6 +40,18 @@ Item {
 
     // The view shows the current question (not a front page laid out ahead).
     readonly property bool showsCurrent: pageWindow.frontIndex >= 0 && pageWindow.frontIndex === pageWindow.currentIndex
+    // Puts the focus on the current question's stop; false while its page
+    // is still to come.
+    function takeReadingFocus() {
+        for (let i = 0; i < pageRepeater.count; ++i) {
+            const page = pageRepeater.itemAt(i);
+            if (page && page.isCurrent) { // qmllint disable missing-property
+                page.body.takeReadingFocus(); // qmllint disable missing-property
+                return true;
+            }
+        }
+        return false;
+    }
     // Whether the current question's page has laid out its content.
     function currentContentShown() {
         for (let i = 0; i < pageRepeater.count; ++i) {
@@ -143,6 +155,7 @@ Item {
                     readonly property bool isCurrent: questionIndex === pageWindow.currentIndex
                     readonly property bool isFront: questionIndex === pageWindow.frontIndex
                     property bool contentShown: false
+                    readonly property QuestionBodyView body: pageBody
                     onIsCurrentChanged: if (isCurrent && contentShown) view.currentLaidOut()
 
                     objectName: "materialPage" + questionIndex
@@ -160,11 +173,17 @@ Item {
                     contentHeight: pageBody.height + 60
                     boundsBehavior: Flickable.StopAtBounds
 
-                    QuestionBodyView {
-                        id: pageBody
+                    // A page not shown is out of a screen reader's reach.
+                    ScreenReaderHidden {
                         x: 30
                         y: 30
                         width: page.width - 60
+                        height: pageBody.height
+                        hidden: !page.isCurrent
+
+                    QuestionBodyView {
+                        id: pageBody
+                        width: parent.width
                         controller: view.controller
                         questionIndex: page.questionIndex
                         questionId: page.questionId
@@ -178,6 +197,7 @@ Item {
                             if (page.isCurrent)
                                 view.currentLaidOut();
                         }
+                    }
                     }
 
                     ScrollMemory {

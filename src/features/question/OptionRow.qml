@@ -41,8 +41,13 @@ AppControl {
     implicitHeight: Math.max(badge.height, contentLoader.height + 5, mark.visible ? mark.height + 5 : 0) + 30
 
     text: letter
-    // The option's words and its mark are read with the letter.
+    // The option's words and its mark are read with the letter; a single
+    // choice's options are a group of radio buttons, a multiple choice's
+    // check boxes, checked as chosen.
     Accessible.description: ContentViewRules.optionDescription(content, feedback)
+    Accessible.role: bodyState && bodyState.questionType === QuestionType.Multiple ? Accessible.CheckBox : Accessible.RadioButton
+    Accessible.checkable: true
+    Accessible.checked: selected
     focusRadius: 11
     // A press that travels is a swipe across the page, not a choice.
     dragCancelsClick: true
@@ -93,6 +98,8 @@ AppControl {
         height: (item as Item)?.implicitHeight ?? 30
         active: row.loadContent
         sourceComponent: QuestionOptionContentView {
+            // The row's description says the words.
+            readable: false
             content: row.content
             fontSize: 16
             textOpacity: row.bodyState ? row.bodyState.htmlTextOpacity : 0.86
@@ -120,6 +127,8 @@ AppControl {
             color: row.colourOf("mark")
         }
         AppText {
+            // Read with the option, in its description.
+            decorative: true
             anchors.verticalCenter: parent.verticalCenter
             text: row.feedback === 1 ? "正确" : "错选"
             textFormat: Text.PlainText

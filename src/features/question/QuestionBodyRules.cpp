@@ -3,6 +3,8 @@
 #include "Theme.h"
 #include "models/Question.h"
 
+#include <algorithm>
+
 namespace QuestionBodyRules {
 
 QString optionLetter(qint64 index)
@@ -48,6 +50,28 @@ QString typeTag(QuestionType type)
         break;
     }
     return QStringLiteral("单选题");
+}
+
+QString readingTitle(qint64 number, qint64 count, QuestionType type)
+{
+    if (number <= 0)
+        return typeTag(type);
+    return QStringLiteral("第%1题，共%2题，%3").arg(number).arg(std::max(count, number)).arg(typeTag(type));
+}
+
+QString choiceAnnouncement(const QString &letter, bool selected, bool multiple, OptionFeedback feedback, bool focused,
+                           bool pressedBySpace)
+{
+    if (!selected && !multiple)
+        return {};
+    if (focused && (multiple || pressedBySpace))
+        return {};
+    QString words = (selected ? QStringLiteral("已选择 ") : QStringLiteral("已取消选择 ")) + letter;
+    if (feedback == OptionFeedback::correct)
+        words += QStringLiteral("，正确");
+    else if (feedback == OptionFeedback::wrongPick)
+        words += QStringLiteral("，错选");
+    return words;
 }
 
 QString confirmLabel(bool isLastQuestion, ExamMode mode)

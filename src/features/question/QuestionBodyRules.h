@@ -30,6 +30,19 @@ enum class OptionFeedback : int { none = 0, correct = 1, wrongPick = 2 };
 
 [[nodiscard]] QString typeTag(QuestionType type);
 
+// What a screen reader says a question is: its number of the set, how many
+// there are and its type ("第2题，共6题，多选题"); the type alone when the
+// question is not numbered (number 0).
+[[nodiscard]] QString readingTitle(qint64 number, qint64 count, QuestionType type);
+
+// What the program says when an option's choice changes ("已选择 B",
+// "已取消选择 B", with the option's revealed mark), or nothing where the
+// screen reader speaks the change itself: of the focused option when it is a
+// check box (a multiple choice), or a radio button pressed by Space. A single
+// choice's option that is let go as another is chosen says nothing.
+[[nodiscard]] QString choiceAnnouncement(const QString &letter, bool selected, bool multiple,
+                                         OptionFeedback feedback, bool focused, bool pressedBySpace);
+
 // The confirm button of a multiple-choice question: the last question hands
 // the set in, review mode reveals, practice mode moves on.
 [[nodiscard]] QString confirmLabel(bool isLastQuestion, ExamMode mode);

@@ -102,6 +102,30 @@ QString QuestionBodyState::typeTag() const
     return QuestionBodyRules::typeTag(questionType());
 }
 
+QString QuestionBodyState::readingTitle() const
+{
+    if (!m_question || !m_model)
+        return {};
+    qint64 number = 0;
+    qint64 count = 0;
+    for (const Question &question : m_model->questions()) {
+        if (question.sectionIntro)
+            continue;
+        ++count;
+        if (question.id == m_question->id)
+            number = count;
+    }
+    return QuestionBodyRules::readingTitle(m_question->sectionIntro ? 0 : number, count, questionType());
+}
+
+QString QuestionBodyState::choiceAnnouncement(const QString &letter, bool selected, int feedback, bool focused,
+                                              bool pressedBySpace) const
+{
+    return QuestionBodyRules::choiceAnnouncement(letter, selected, questionType() == QuestionType::multiple,
+                                                 QuestionBodyRules::OptionFeedback(feedback), focused,
+                                                 pressedBySpace);
+}
+
 QString QuestionBodyState::questionFrom() const
 {
     return m_question ? m_question->questionFrom : QString();

@@ -28,6 +28,7 @@ class QuestionBodyState : public QObject
     Q_PROPERTY(bool valid READ valid NOTIFY changed)
     Q_PROPERTY(int questionType READ questionTypeValue NOTIFY changed)
     Q_PROPERTY(QString typeTag READ typeTag NOTIFY changed)
+    Q_PROPERTY(QString readingTitle READ readingTitle NOTIFY changed)
     Q_PROPERTY(QString questionFrom READ questionFrom NOTIFY changed)
     Q_PROPERTY(QString stemHtml READ stemHtml NOTIFY changed)
     Q_PROPERTY(QString correctAnswer READ correctAnswer NOTIFY changed)
@@ -70,6 +71,7 @@ public:
     [[nodiscard]] QuestionType questionType() const;
     [[nodiscard]] int questionTypeValue() const { return int(questionType()); }
     [[nodiscard]] QString typeTag() const;
+    [[nodiscard]] QString readingTitle() const;
     [[nodiscard]] QString questionFrom() const;
     [[nodiscard]] QString stemHtml() const;
     [[nodiscard]] QString correctAnswer() const;
@@ -100,6 +102,10 @@ public:
     // A click on an option row, or its answer key: a single choice is picked,
     // a multiple choice toggles the letter unless the question is locked.
     Q_INVOKABLE void choose(const QString &letter);
+    // What to say of an option whose choice has just changed (see
+    // QuestionBodyRules::choiceAnnouncement).
+    Q_INVOKABLE [[nodiscard]] QString choiceAnnouncement(const QString &letter, bool selected, int feedback,
+                                                         bool focused, bool pressedBySpace) const;
     // The confirm or reveal button; acts on the model's current question.
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void goPrevious();

@@ -57,6 +57,21 @@ Column {
         questionId: body.questionId
     }
 
+    // Puts the focus on the question, whose stop says which it is and reads it.
+    function takeReadingFocus() {
+        reading.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    // A choice the screen shows by colour alone is said, unless the screen
+    // reader says it of the focused option itself.
+    SpokenMessage {
+        id: choiceSpeech
+    }
+    function choiceChanged(row: OptionRow) {
+        choiceSpeech.say(pageState.choiceAnnouncement(row.letter, row.selected, row.feedback, row.activeFocus,
+                                                      row.pressedBySpace()));
+    }
+
     // ---- header -----------------------------------------------------------
     Item {
         id: header
@@ -76,12 +91,30 @@ Column {
             border.color: body.transparent ? Theme.withOpacity(Theme.appTitle, 0.16) : "transparent"
             AppText {
                 id: tagText
+                // The question's stop below says the type with its number.
+                decorative: true
                 anchors.centerIn: parent
                 text: pageState.typeTag
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: body.transparent ? Theme.withOpacity(Theme.appTitle, 0.72) : Theme.appPrimary
+            }
+        }
+
+        // Where the focus rests on the question: a screen reader hears which
+        // question it is and then its stem, on arrival and again by Tab.
+        ContentText {
+            id: reading
+            objectName: "questionReading"
+            anchors.fill: typeTag
+            activeFocusOnTab: true
+            heading: pageState.readingTitle
+            html: pageState.stemHtml
+            FocusRing {
+                z: 1000
+                visible: reading.focusVisible
+                radius: typeTag.radius
             }
         }
 
@@ -166,6 +199,7 @@ Column {
         Repeater {
             model: pageState.questionType === QuestionType.Answer ? null : pageState.options
             delegate: OptionRow {
+                id: optionRow
                 objectName: "option" + letter
                 width: answerArea.width
                 bodyState: pageState
@@ -175,6 +209,7 @@ Column {
                 loadContent: body.loadContent
                 contentGeneration: body.contentGeneration
                 onClicked: pageState.choose(letter)
+                onSelectedChanged: body.choiceChanged(optionRow)
                 onHoverChanged: (inside) => body.hoveringOptionLetter = inside ? letter : ""
             }
         }

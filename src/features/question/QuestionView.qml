@@ -51,8 +51,58 @@ Item {
     }
     // The screen opens with the focus on the question, not on a control, so
     // that Space and Return are the answering keys until Tab goes to one.
+    // The question's own stop takes it where there is one: a screen reader
+    // then says which question it is and reads it. After a move the focus
+    // goes to the new question, never staying on a control of the last.
     function takeInitialFocus() {
-        root.forceActiveFocus();
+        if (!focusCurrentQuestion())
+            root.forceActiveFocus();
+    }
+    // Whether the current question's stop took the focus; false while the
+    // view that shows it is still to come.
+    function focusCurrentQuestion() {
+        if (!controller.hasCurrentQuestion)
+            return false;
+        if (controller.currentMaterialId === "") {
+            for (let i = 0; i < pages.count; ++i) {
+                const page = pages.itemAt(i);
+                if (page && page.isCurrent && page.body && page.body.takeReadingFocus) { // qmllint disable missing-property
+                    page.body.takeReadingFocus(); // qmllint disable missing-property
+                    return true;
+                }
+            }
+            return false;
+        }
+        for (let i = 0; i < materialViews.count; ++i) {
+            const slot = materialViews.itemAt(i);
+            if (slot && slot.isCurrent) // qmllint disable missing-property
+                return slot.view.takeReadingFocus(); // qmllint disable missing-property
+        }
+        return false;
+    }
+    // A move whose question's view was not there yet takes the focus once it is.
+    property bool readingFocusPending: false
+    function moveReadingFocus() {
+        readingFocusPending = !focusCurrentQuestion();
+        console.log("DBG move", readingFocusPending, root.Window.activeFocusItem);
+    }
+    // The focus never falls to the bare window while the screen shows: a
+    // stop that went with its view (a page let go, a view built anew) hands
+    // it back to the question.
+    Connections {
+        target: root.Window.window
+        enabled: root.visible
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            if (!item || item === root.Window.contentItem)
+                Qt.callLater(root.restoreReadingFocus);
+        }
+    }
+    function restoreReadingFocus() {
+        const item = root.Window.activeFocusItem;
+        console.log("DBG restore", item, root.visible, controller.currentMaterialId, materialViews.count);
+        if (root.visible && (!item || item === root.Window.contentItem))
+            moveReadingFocus();
     }
 
     // The current question's content is on screen: what is laid out ahead
@@ -85,11 +135,15 @@ Item {
     function showCurrent() {
         controller.settleWindows();
         shownIndex = model ? model.currentQuestionIndex : -1;
+        if (readingFocusPending)
+            moveReadingFocus();
     }
     // Another current question: a move, or a new set (even at the same
     // index). Content laid out before (a page or view made ahead) shows with
     // the move's frame; the delay runs from here, not from the screen's start.
     function awaitCurrent() {
+        if (root.visible)
+            moveReadingFocus();
         frameStage = 0;
         frameFallback.stop();
         shownIndex = -1;
@@ -248,6 +302,7 @@ Item {
                             required property bool holdsContent
                             readonly property bool isCurrent: questionIndex === pager.currentIndex
                             property bool contentShown: false
+                            readonly property Item body: pageBody.item
 
                             objectName: "page" + questionIndex
                             width: pager.width
@@ -271,11 +326,17 @@ Item {
                                 key: screenScrollOffsets.questionKey(page.questionId)
                             }
 
-                            Loader {
-                                id: pageBody
+                            // A page not shown is out of a screen reader's reach.
+                            ScreenReaderHidden {
                                 x: 30
                                 y: 30
                                 width: page.width - 60
+                                height: pageBody.height
+                                hidden: !page.isCurrent || !pager.showsCurrent
+
+                            Loader {
+                                id: pageBody
+                                width: parent.width
                                 sourceComponent: page.isSectionIntro ? sectionIntroComponent : root.questionBodyComponent
                                 onLoaded: {
                                     if (page.isSectionIntro)
@@ -304,6 +365,7 @@ Item {
                                             root.currentLaidOut();
                                     });
                                 }
+                            }
                             }
 
                             Component {
@@ -374,6 +436,11 @@ Item {
                         enabled: isCurrent
                         z: isCurrent ? 1 : 0
 
+                        // The view laid out ahead is out of a screen reader's reach.
+                        ScreenReaderHidden {
+                            anchors.fill: parent
+                            hidden: !slot.isCurrent
+
                         MaterialQuestionView {
                             id: materialView
                             anchors.fill: parent
@@ -388,6 +455,7 @@ Item {
                             inkIntensity: root.inkIntensity
                             neighboursWanted: root.currentShown
                             onCurrentLaidOut: if (slot.isCurrent) root.currentLaidOut()
+                        }
                         }
                     }
                 }

@@ -65,6 +65,18 @@ QString ReportController::summary() const
     return QStringLiteral("本次练习共 %1 题，用时 %2").arg(total).arg(formattedDuration(report.useTime));
 }
 
+QString ReportController::spokenResult() const
+{
+    if (!hasReport())
+        return {};
+    return QStringLiteral("练习报告，正确率 %1%，答对 %2，答错 %3，未答 %4。%5")
+        .arg(rightRate())
+        .arg(rightNum())
+        .arg(wrongNum())
+        .arg(unAnswerNum())
+        .arg(summary());
+}
+
 int ReportController::rightRate() const
 {
     return hasReport() ? int(m_model->report()->rightRate()) : 0;

@@ -22,6 +22,8 @@ class ReportController : public QObject
     Q_PROPERTY(QString backLabel READ backLabel NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    // The result as a screen reader says it on arrival: the figures the card shows.
+    Q_PROPERTY(QString spokenResult READ spokenResult NOTIFY changed)
     Q_PROPERTY(int rightRate READ rightRate NOTIFY changed)
     Q_PROPERTY(qint64 rightNum READ rightNum NOTIFY changed)
     Q_PROPERTY(qint64 wrongNum READ wrongNum NOTIFY changed)
@@ -45,6 +47,7 @@ public:
     [[nodiscard]] QString title() const;
     // "本次练习共 N 题，用时 …", N being the sum of the three counters.
     [[nodiscard]] QString summary() const;
+    [[nodiscard]] QString spokenResult() const;
     [[nodiscard]] int rightRate() const;
     [[nodiscard]] qint64 rightNum() const;
     [[nodiscard]] qint64 wrongNum() const;

@@ -32,6 +32,12 @@ Item {
         color: view.transparent ? "transparent" : Theme.appBackground
     }
 
+    // The result is said as the report comes, whatever control has the focus.
+    SpokenMessage {
+        objectName: "spokenResult"
+        text: report.spokenResult
+    }
+
     Column {
         anchors.fill: parent
 
