@@ -1,5 +1,7 @@
 #include "FocusControl.h"
 
+#include "DrawnScreenRect.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -93,6 +95,8 @@ bool isShown(const QQuickItem *item)
 // binding: a screen reader speaks one after the control's name as its
 // shortcut, and Space and Return press every control alike.
 //
+// Its place is where it is drawn, at every zoom of the panel.
+//
 // A slider's value is a number a screen reader can read before Qt 6.8 too
 // (accessibleValue in steps of accessibleStep: the level in percent, not 1
 // for 100%), and from Qt 6.8 on the text it reads (valueText, "100%"),
@@ -111,6 +115,8 @@ public:
     }
 
     [[nodiscard]] FocusControl *control() const { return static_cast<FocusControl *>(item()); }
+
+    QRect rect() const override { return drawnScreenRect(item()); }
 
     QAccessible::State state() const override
     {
