@@ -23,8 +23,10 @@ class AppearanceSliderState : public QObject
     Q_PROPERTY(QColor thumbShadowColor READ thumbShadowColor NOTIFY changed)
     // The caption, sun symbols, percentage and help symbol of the row.
     Q_PROPERTY(QColor rowColor READ rowColor NOTIFY changed)
-    // The step, for the slider's accessible value.
+    // The step and the range, for the slider's accessible value.
     Q_PROPERTY(double step READ stepValue CONSTANT)
+    Q_PROPERTY(double minimum READ minimumValue CONSTANT)
+    Q_PROPERTY(double maximum READ maximumValue CONSTANT)
 
 public:
     static constexpr double minimumLevel = 0.35;
@@ -32,6 +34,8 @@ public:
     static constexpr double span = maximumLevel - minimumLevel;
     static constexpr double step = 0.05;
     [[nodiscard]] static double stepValue() { return step; }
+    [[nodiscard]] static double minimumValue() { return minimumLevel; }
+    [[nodiscard]] static double maximumValue() { return maximumLevel; }
 
     explicit AppearanceSliderState(QObject *parent = nullptr);
 

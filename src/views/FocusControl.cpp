@@ -1,5 +1,7 @@
 #include "FocusControl.h"
 
+#include "DrawnScreenRect.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -96,12 +98,14 @@ bool isShown(const QQuickItem *item)
 // binding: a screen reader speaks one after the control's name as its
 // shortcut, and Space and Return press every control alike.
 //
+// Its place is where it is drawn, at every zoom of the panel.
+//
 // A slider's value is a number a screen reader can read before Qt 6.8 too
 // (accessibleValue in steps of accessibleStep: the level in percent, not 1
 // for 100%), and from Qt 6.8 on the text it reads (valueText, "100%"),
-// which Qt 6.4 cannot hand over. It gives no range: Orca reads a value as
-// the percentage value / (maximum − minimum) beside its text, 76 percent
-// for 100% of the 35% ... 165% brightness.
+// which Qt 6.4 cannot hand over. Its range is in the same percent
+// (accessibleMinimum, accessibleMaximum): a screen reader divides by the
+// range's width, and Orca's review fails on a range of none.
 class FocusControlAccessible : public QAccessibleQuickItem
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     , public QAccessibleAttributesInterface
@@ -114,6 +118,8 @@ public:
     }
 
     [[nodiscard]] FocusControl *control() const { return static_cast<FocusControl *>(item()); }
+
+    QRect rect() const override { return drawnScreenRect(item()); }
 
     QAccessible::State state() const override
     {
@@ -147,6 +153,14 @@ public:
     QVariant minimumStepSize() const override
     {
         return ownOr("accessibleStep", QAccessibleQuickItem::minimumStepSize());
+    }
+    QVariant minimumValue() const override
+    {
+        return ownOr("accessibleMinimum", QAccessibleQuickItem::minimumValue());
+    }
+    QVariant maximumValue() const override
+    {
+        return ownOr("accessibleMaximum", QAccessibleQuickItem::maximumValue());
     }
     // The value follows the model; it moves by the increase and decrease
     // actions (and the arrows), which go through the control's own rules.

@@ -26,9 +26,12 @@ FocusControl {
         hovering: mouse.containsMouse
     }
 
-    // What a screen reader reads: the level in percent, and as its text.
+    // What a screen reader reads: the level in percent within its range,
+    // and as its text.
     readonly property real accessibleValue: Theme.roundedPercent(value)
     readonly property real accessibleStep: Theme.roundedPercent(sliderState.step)
+    readonly property real accessibleMinimum: Theme.roundedPercent(sliderState.minimum)
+    readonly property real accessibleMaximum: Theme.roundedPercent(sliderState.maximum)
     valueText: Theme.percentText(value)
     Accessible.role: Accessible.Slider
     Accessible.name: "明暗调节"

@@ -12,14 +12,18 @@ class InkIntensityMapping : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    // The step, for the slider's accessible value.
+    // The step and the range, for the slider's accessible value.
     Q_PROPERTY(double step READ stepValue CONSTANT)
+    Q_PROPERTY(double minimum READ minimumValue CONSTANT)
+    Q_PROPERTY(double maximum READ maximumValue CONSTANT)
 
 public:
     static constexpr double minimum = 0.1;
     static constexpr double maximum = 1.0;
     static constexpr double step = 0.05;
     [[nodiscard]] static double stepValue() { return step; }
+    [[nodiscard]] static double minimumValue() { return minimum; }
+    [[nodiscard]] static double maximumValue() { return maximum; }
 
     explicit InkIntensityMapping(QObject *parent = nullptr);
 

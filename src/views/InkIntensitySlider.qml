@@ -15,9 +15,12 @@ FocusControl {
 
     implicitHeight: 24
 
-    // What a screen reader reads: the intensity in percent, and as its text.
+    // What a screen reader reads: the intensity in percent within its
+    // range, and as its text.
     readonly property real accessibleValue: Theme.roundedPercent(intensity)
     readonly property real accessibleStep: Theme.roundedPercent(InkIntensityMapping.step)
+    readonly property real accessibleMinimum: Theme.roundedPercent(InkIntensityMapping.minimum)
+    readonly property real accessibleMaximum: Theme.roundedPercent(InkIntensityMapping.maximum)
     valueText: Theme.percentText(intensity)
     Accessible.role: Accessible.Slider
     Accessible.name: "颜色透明度"

@@ -6,6 +6,7 @@
 
 #include "app/TransparentInkPalette.h"
 #include "views/FocusControl.h"
+#include "windowing/ScaledContentItem.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -238,19 +239,22 @@ private Q_SLOTS:
         // after one step up; none for the wheel, which reads as a description.
         QTest::addColumn<double>("steppedValue");
         QTest::addColumn<QString>("steppedText");
+        // The range, in the value's percent.
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
         QTest::newRow("brightness slider") << QByteArray(R"(HeaderAppearanceSlider {
             objectName: "control"; width: 80; height: 24; value: 1.0
             onMoved: (v) => { presses++; value = v } })") << int(Qt::Key_Right) << int(Qt::Key_Left)
-                                           << 105.0 << QStringLiteral("105%");
+                                           << 105.0 << QStringLiteral("105%") << 35.0 << 165.0;
         QTest::newRow("ink intensity slider") << QByteArray(R"(InkIntensitySlider {
             objectName: "control"; width: 200; height: 24; intensity: 0.5
             onMoved: (v) => { presses++; intensity = v } })") << int(Qt::Key_Up) << int(Qt::Key_Down)
-                                              << 55.0 << QStringLiteral("55%");
+                                              << 55.0 << QStringLiteral("55%") << 10.0 << 100.0;
         QTest::newRow("colour wheel, saturation") << QByteArray(R"(HSVColorWheel {
             objectName: "control"; width: 190; height: 190; hue: 0.5; saturation: 0.5
             property real value: saturation
             onPicked: (h, s) => { presses++; hue = h; saturation = s } })") << int(Qt::Key_Up) << int(Qt::Key_Down)
-                                                  << 0.0 << QString();
+                                                  << 0.0 << QString() << 0.0 << 0.0;
     }
     void arrowKeysStepSliders()
     {
@@ -259,6 +263,8 @@ private Q_SLOTS:
         QFETCH(int, downKey);
         QFETCH(double, steppedValue);
         QFETCH(QString, steppedText);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
         QVERIFY(loadControl(qml, false));
         QQuickItem *control = item("control");
         const char *valueName = control->property("intensity").isValid() ? "intensity" : "value";
@@ -278,8 +284,10 @@ private Q_SLOTS:
             QVERIFY(accessible->valueInterface());
             QCOMPARE(accessible->valueInterface()->currentValue().toDouble(), steppedValue);
             QCOMPARE(accessible->valueInterface()->minimumStepSize().toDouble(), 5.0);
-            // No range: a screen reader would read value / range as a percentage beside the text.
-            QCOMPARE(accessible->valueInterface()->minimumValue().toDouble(), accessible->valueInterface()->maximumValue().toDouble());
+            // The range in the value's own percent: a screen reader divides
+            // by its width (Orca's review failed on a range of none).
+            QCOMPARE(accessible->valueInterface()->minimumValue().toDouble(), minimum);
+            QCOMPARE(accessible->valueInterface()->maximumValue().toDouble(), maximum);
             QVERIFY(accessible->text(QAccessible::Description).isEmpty());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
             QAccessibleAttributesInterface *attributes = accessible->attributesInterface();
@@ -294,6 +302,64 @@ private Q_SLOTS:
         QVERIFY(control->property(valueName).toDouble() < start);
         QAccessibleInterface *accessible = accessibleOf(control);
         QVERIFY(!accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    // A control and a text in the panel's zoomed content: the tree reports
+    // each where it is drawn, within what holds it, and a screen reader's
+    // question "what is at this point" at its centre finds it. Each has on
+    // its left a neighbour painted after it, whose place reported unscaled
+    // (zoomed out) would cover it.
+    void placesFollowTheZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("name");
+        for (const double zoom : {0.5, 1.5}) {
+            for (const char *name : {"control", "text"})
+                QTest::addRow("%s at %d%%", name, int(zoom * 100)) << zoom << QString::fromLatin1(name);
+        }
+    }
+    void placesFollowTheZoom()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QString, name);
+        const QSizeF contentSize(320, 70);
+        auto host = std::make_unique<ScaledContentItem>(m_window->contentItem());
+        host->setPosition({30, 20});
+        host->setSize(contentSize * zoom);
+        QQuickItem *content = createModuleItem(m_engine, R"(Rectangle {
+            color: "white"
+            AppText { objectName: "text"; x: 210; y: 20; width: 100; height: 30; text: "第一章" }
+            AppControl { objectName: "control"; x: 110; y: 20; width: 100; height: 30; text: "开始" }
+            AppControl { objectName: "left"; x: 10; y: 20; width: 100; height: 30; text: "目录" }
+        })", "ZoomedPlaces.qml");
+        QVERIFY(content);
+        content->setParent(host.get());
+        host->setContent(content);
+        host->setContentScale(zoom);
+        m_root = std::move(host);
+        QQuickItem *shown = findItem(content, name);
+        QVERIFY(shown);
+        QCOMPARE(shown->size(), QSizeF(100, 30));
+
+        const auto onScreen = [this](const QQuickItem *item) {
+            const QRectF scene = item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
+            return QRectF(m_window->mapToGlobal(scene.topLeft()), scene.size());
+        };
+        QAccessibleInterface *accessible = accessibleOf(shown);
+        QVERIFY(accessible);
+        const QRect reported = accessible->rect();
+        const QRectF drawn = onScreen(shown);
+        const QString seen = QDebug::toString(reported) + QStringLiteral(" drawn at ") + QDebug::toString(drawn);
+        QVERIFY2(std::abs(reported.width() - 100 * zoom) <= 1 && std::abs(reported.height() - 30 * zoom) <= 1,
+                 qPrintable(seen));
+        QVERIFY2(std::abs(reported.x() - drawn.x()) <= 1 && std::abs(reported.y() - drawn.y()) <= 1, qPrintable(seen));
+        QVERIFY2(onScreen(content).adjusted(-1, -1, 1, 1).contains(QRectF(reported)), qPrintable(seen));
+
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
+        QVERIFY(window);
+        const QPoint centre = drawn.center().toPoint();
+        QAccessibleInterface *found = window->childAt(centre.x(), centre.y());
+        QVERIFY2(found == accessible, qPrintable(found ? found->text(QAccessible::Name) : QStringLiteral("nothing")));
     }
 
     // A pull-down menu's item: a screen reader's press chooses it and closes
