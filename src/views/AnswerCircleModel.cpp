@@ -7,6 +7,11 @@ AnswerCircleModel::AnswerCircleModel(QObject *parent)
 {
 }
 
+QString AnswerCircleModel::description(const QString &statusWords, bool current)
+{
+    return current ? statusWords + QStringLiteral("，当前题") : statusWords;
+}
+
 void AnswerCircleModel::setQuestions(const QList<Question> &questions, const StatusOf &statusOf,
                                      Introductions introductions)
 {

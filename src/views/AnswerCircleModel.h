@@ -33,6 +33,11 @@ public:
 
     explicit AnswerCircleModel(QObject *parent = nullptr);
 
+    // What a circle tells a screen reader besides its number (its
+    // accessible description, the number being its name): the words of its
+    // status, then "，当前题" on the current question ("已答，当前题").
+    [[nodiscard]] static QString description(const QString &statusWords, bool current);
+
     // A list of other questions is one reset; the same questions with other
     // statuses update in place.
     void setQuestions(const QList<Question> &questions, const StatusOf &statusOf,

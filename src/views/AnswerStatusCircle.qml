@@ -2,7 +2,8 @@ import QtQuick
 import Vuzo
 
 // The numbered circle of an answer overview, tinted by the answer's status;
-// a button named by its number.
+// a button named by its number that tells the status in words too (its
+// description: "答对", "答错" or "未答", "，当前题" on the current one).
 AppControl {
     id: circle
     property int number: 0
@@ -25,6 +26,7 @@ AppControl {
         hovering: circle.hovering
     }
     text: String(number)
+    Accessible.description: style.accessibleDescription
     containmentMask: QtObject {
         function contains(point: point): bool {
             const dx = point.x - circle.width / 2;

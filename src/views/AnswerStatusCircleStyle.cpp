@@ -1,5 +1,6 @@
 #include "AnswerStatusCircleStyle.h"
 
+#include "AnswerCircleModel.h"
 #include "Theme.h"
 
 AnswerStatusCircleStyle::AnswerStatusCircleStyle(QObject *parent)
@@ -98,4 +99,25 @@ QString AnswerStatusCircleStyle::badgeSymbol() const
         break;
     }
     return {};
+}
+
+QString AnswerStatusCircleStyle::accessibleDescription() const
+{
+    return accessibleDescription(m_status, m_isCurrent);
+}
+
+QString AnswerStatusCircleStyle::accessibleDescription(AnswerStatus status, bool current)
+{
+    QString words = QStringLiteral("未答");
+    switch (status) {
+    case Correct:
+        words = QStringLiteral("答对");
+        break;
+    case Incorrect:
+        words = QStringLiteral("答错");
+        break;
+    case Unanswered:
+        break;
+    }
+    return AnswerCircleModel::description(words, current);
 }

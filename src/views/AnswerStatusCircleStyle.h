@@ -5,7 +5,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The colours of the numbered answer circle for a question's status.
+// The colours of the numbered answer circle for a question's status, and
+// what the circle tells a screen reader of that status, which the colours
+// alone would not.
 class AnswerStatusCircleStyle : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ private:
     Q_PROPERTY(QColor outlineColor READ outlineColor NOTIFY changed)
     Q_PROPERTY(double outlineWidth READ outlineWidth NOTIFY changed)
     Q_PROPERTY(QString badgeSymbol READ badgeSymbol NOTIFY changed)
+    Q_PROPERTY(QString accessibleDescription READ accessibleDescription NOTIFY changed)
 
 public:
     explicit AnswerStatusCircleStyle(QObject *parent = nullptr);
@@ -47,6 +50,10 @@ public:
     [[nodiscard]] double outlineWidth() const;
     // "checkmark", "xmark", or empty for an unanswered question (no badge).
     [[nodiscard]] QString badgeSymbol() const;
+    // The circle's accessible description (its name is the number): "答对",
+    // "答错" or "未答", with "，当前题" while it is the current question.
+    [[nodiscard]] QString accessibleDescription() const;
+    [[nodiscard]] static QString accessibleDescription(AnswerStatus status, bool current);
 
 Q_SIGNALS:
     void changed();

@@ -311,6 +311,26 @@ private Q_SLOTS:
         QCOMPARE(int(numberStroke(transparent, current)), stroke);
     }
 
+    // A number's description tells what its fill shows, and what the
+    // transparent look does not show at all (an answered number looks open).
+    void numberDescriptions_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("open") << false << false << QStringLiteral("未答");
+        QTest::newRow("answered") << true << false << QStringLiteral("已答");
+        QTest::newRow("open, current") << false << true << QStringLiteral("未答，当前题");
+        QTest::newRow("answered, current") << true << true << QStringLiteral("已答，当前题");
+    }
+    void numberDescriptions()
+    {
+        QFETCH(bool, answered);
+        QFETCH(bool, current);
+        QFETCH(QString, description);
+        QCOMPARE(numberDescription(answered, current), description);
+    }
+
     void confirmationAndSectionTexts()
     {
         QCOMPARE(submitConfirmationMessage(10, 7), QStringLiteral("还有 3 道题未作答，确认提交吗？"));

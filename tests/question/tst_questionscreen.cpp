@@ -11,6 +11,7 @@
 #include "ViewTestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <tuple>
@@ -92,6 +94,25 @@ QQuickItem *find(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// The answer card's number buttons, in the order of their numbers.
+QList<QQuickItem *> numberButtons(QQuickItem *root)
+{
+    QList<QQuickItem *> buttons;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        // The button, in the grid's cell, which holds the number.
+        if (item->objectName() == QLatin1String("answerNumberButton") && item->parentItem()
+            && item->parentItem()->isVisible())
+            buttons << item;
+        pending.append(item->childItems());
+    }
+    std::sort(buttons.begin(), buttons.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->parentItem()->property("number").toInt() < b->parentItem()->property("number").toInt();
+    });
+    return buttons;
 }
 
 // The web views built under an item (none under no item).
@@ -831,6 +852,79 @@ private Q_SLOTS:
         QTest::mouseClick(quickWindow, Qt::LeftButton, {}, ViewTest::centreOf(handle));
         QVERIFY(SceneSettling::waitForStillFrame(quickWindow));
         QTRY_COMPARE(tipOverHandle(), QStringLiteral("展开答题卡"));
+    }
+
+    // The answer card's numbers tell in words what their fill shows
+    // (answered or not, the current question), named by the number alone,
+    // and follow what the user does: a click on an option, its answer key, a
+    // move by the arrow key.
+    void answerCardNumbersTellTheirState_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("after");
+        const QString open = QStringLiteral("未答");
+        const QString answered = QStringLiteral("已答");
+        const QString openCurrent = QStringLiteral("未答，当前题");
+        const QString answeredCurrent = QStringLiteral("已答，当前题");
+        // A multiple choice stays on its question; a single choice moves on.
+        QTest::newRow("option clicked, multiple choice")
+            << int(QuestionType::multiple) << QStringLiteral("click") << QStringList{answeredCurrent, open, open};
+        QTest::newRow("option clicked, single choice")
+            << int(QuestionType::single) << QStringLiteral("click") << QStringList{answered, openCurrent, open};
+        QTest::newRow("answer key, single choice")
+            << int(QuestionType::single) << QStringLiteral("key") << QStringList{answered, openCurrent, open};
+        QTest::newRow("answer key, multiple choice")
+            << int(QuestionType::multiple) << QStringLiteral("key") << QStringList{answeredCurrent, open, open};
+        QTest::newRow("arrow key") << int(QuestionType::single) << QStringLiteral("move")
+                                   << QStringList{open, openCurrent, open};
+    }
+    void answerCardNumbersTellTheirState()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, action);
+        QFETCH(QStringList, after);
+        QList<Question> set;
+        for (int i = 0; i < 3; ++i)
+            set << question(QStringLiteral("q%1").arg(i), QuestionType(type));
+        open(set, 0);
+        ScreenWindow screen(model());
+        QQuickItem *view = screen.view.get();
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        QVERIFY(screen.loadedStem(QStringLiteral("page0")));
+
+        // The card opened as the user opens it.
+        QQuickItem *handle = find(view, QStringLiteral("answerCardHandle"));
+        QVERIFY(handle);
+        QTest::mouseClick(&screen.window, Qt::LeftButton, {}, ViewTest::centreOf(handle));
+        QTRY_VERIFY(find(view, QStringLiteral("answerCard"))->isEnabled());
+        QList<QQuickItem *> numbers;
+        QTRY_VERIFY((numbers = numberButtons(view)).size() == 3);
+        const auto read = [&] {
+            QStringList descriptions;
+            for (int i = 0; i < numbers.size(); ++i) {
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(numbers.at(i));
+                if (!accessible || accessible->text(QAccessible::Name) != QString::number(i + 1))
+                    return QStringList{QStringLiteral("<number %1 is not named %1>").arg(i + 1)};
+                descriptions << accessible->text(QAccessible::Description);
+            }
+            return descriptions;
+        };
+        QCOMPARE(read(), (QStringList{QStringLiteral("未答，当前题"), QStringLiteral("未答"), QStringLiteral("未答")}));
+
+        if (action == QLatin1String("click")) {
+            QQuickItem *option = nullptr;
+            QTRY_VERIFY((option = find(find(view, QStringLiteral("page0")), QStringLiteral("optionA"))) != nullptr);
+            QTest::mouseClick(&screen.window, Qt::LeftButton, {}, ViewTest::centreOf(option));
+        } else if (action == QLatin1String("key")) {
+            QTest::keyClick(&screen.window, Qt::Key_Z);
+        } else {
+            QTest::keyClick(&screen.window, Qt::Key_Right);
+        }
+        QTRY_COMPARE(read(), after);
+        // The same buttons, told of the change in place.
+        QCOMPARE(numberButtons(view), numbers);
     }
 
     // The swipe's 60 points are the content's own: under the panel's zoom a

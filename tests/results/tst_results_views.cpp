@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(VuzoPlugin)
 
@@ -90,6 +92,55 @@ QQuickItem *firstText(QQuickItem *from)
             return found;
     }
     return nullptr;
+}
+
+// One node of the accessibility tree as a screen reader reaches it.
+struct AccessibleNode
+{
+    QObject *object = nullptr;
+    QString name;
+    QString description;
+    QAccessible::Role role = QAccessible::NoRole;
+};
+
+// Every node a screen reader reaches from the window down; as for it, what
+// is not shown is not there.
+void collectNodes(QAccessibleInterface *node, QList<AccessibleNode> &into)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        into.append({child->object(), child->text(QAccessible::Name), child->text(QAccessible::Description), child->role()});
+        collectNodes(child, into);
+    }
+}
+
+QList<AccessibleNode> treeOf(QWindow *window)
+{
+    QList<AccessibleNode> nodes;
+    collectNodes(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+}
+
+// The names of the static texts of the tree.
+QStringList staticTexts(const QList<AccessibleNode> &nodes)
+{
+    QStringList names;
+    for (const AccessibleNode &node : nodes) {
+        if (node.role == QAccessible::StaticText)
+            names.append(node.name);
+    }
+    return names;
+}
+
+// What a screen reader reads for a control: its name and its description.
+std::pair<QString, QString> nameAndDescription(QQuickItem *control)
+{
+    QAccessibleInterface *accessible = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    if (!accessible)
+        return {QStringLiteral("<no control>"), QString()};
+    return {accessible->text(QAccessible::Name), accessible->text(QAccessible::Description)};
 }
 
 } // namespace
@@ -690,6 +741,225 @@ private Q_SLOTS:
         QVERIFY(show(QStringLiteral("AnalysisView.qml")));
         QVERIFY(item("analysisEmptyState")->isVisible());
         QCOMPARE(item("analysisProgress")->property("text").toString(), QStringLiteral("0 / 0"));
+    }
+
+    // The report's circles tell their status in words, not by colour alone;
+    // the name stays the number.
+    void reportCirclesTellTheirStatus_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("right") << 1 << QStringLiteral("答对");
+        QTest::newRow("wrong") << 2 << QStringLiteral("答错");
+        QTest::newRow("unanswered") << 3 << QStringLiteral("未答");
+        QTest::newRow("wrong, several letters") << 4 << QStringLiteral("答错");
+    }
+    void reportCirclesTellTheirStatus()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        model().setReport(report(1, 2, 1,
+                                 {choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
+                                  choice(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("B")),
+                                  choice(QStringLiteral("c"), QStringLiteral("A"), QString()),
+                                  choice(QStringLiteral("d"), QStringLiteral("AB"), QStringLiteral("A"), QuestionType::multiple)}));
+        model().setScreen(AppScreen::report);
+        QVERIFY(show(QStringLiteral("ReportView.qml")));
+        const QString circle = QStringLiteral("reportCircle%1").arg(number);
+        QCOMPARE(nameAndDescription(findShown(root(), circle)), std::pair(QString::number(number), description));
+        // So the tree has it: one button of that name.
+        const QList<AccessibleNode> nodes = treeOf(view.get());
+        const auto button = std::find_if(nodes.cbegin(), nodes.cend(), [&](const AccessibleNode &node) {
+            return node.role == QAccessible::Button && node.name == QString::number(number);
+        });
+        QVERIFY(button != nodes.cend());
+        QCOMPARE(button->description, description);
+    }
+
+    // The report's figures are read with their labels, one text a pair
+    // ("答对 7"), while the screen shows them as before.
+    void reportFiguresAreReadWithTheirLabels()
+    {
+        model().setReport(report(7, 2, 1, {choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A"))}));
+        model().setScreen(AppScreen::report);
+        QVERIFY(show(QStringLiteral("ReportView.qml")));
+        const QStringList texts = staticTexts(treeOf(view.get()));
+        for (const char *pair : {"正确率 70%", "答对 7", "答错 2", "未答 1"})
+            QVERIFY2(texts.count(QString::fromUtf8(pair)) == 1, pair);
+        // Neither half on its own; the legend's "未答" is a text of its own.
+        for (const char *half : {"70%", "7", "2", "1", "正确率", "答对", "答错"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(half)), half);
+        QCOMPARE(textOf("rateText"), QStringLiteral("70%"));
+        QCOMPARE(textOf("rateLabel"), QStringLiteral("正确率"));
+        QCOMPARE(textOf("countLabel0"), QStringLiteral("答对"));
+
+        // A new report: the pairs follow.
+        model().setReport(report(3, 0, 1, {choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A"))}));
+        QTRY_VERIFY(staticTexts(treeOf(view.get())).contains(QStringLiteral("答对 3")));
+        QVERIFY(staticTexts(treeOf(view.get())).contains(QStringLiteral("正确率 75%")));
+    }
+
+    // The navigator's circles tell their status and which is the current
+    // question, in words.
+    void navigatorCirclesTellTheirStatus_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("right, current") << 0 << 1 << QStringLiteral("答对，当前题");
+        QTest::newRow("wrong") << 0 << 2 << QStringLiteral("答错");
+        QTest::newRow("unanswered") << 0 << 3 << QStringLiteral("未答");
+        QTest::newRow("right") << 2 << 1 << QStringLiteral("答对");
+        QTest::newRow("wrong, current") << 1 << 2 << QStringLiteral("答错，当前题");
+        QTest::newRow("unanswered, current") << 2 << 3 << QStringLiteral("未答，当前题");
+    }
+    void navigatorCirclesTellTheirStatus()
+    {
+        QFETCH(int, current);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        model().setAnalysisQuestions({choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
+                                      choice(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("C")),
+                                      choice(QStringLiteral("c"), QStringLiteral("A"), QString())});
+        model().setCurrentAnalysisIndex(current);
+        model().setAnalysisFromCollections(false);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        QQuickItem *handle = item("answerCardHandle");
+        click(handle);
+        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        const QString circle = QStringLiteral("navigatorCircle%1").arg(number);
+        QCOMPARE(nameAndDescription(item(circle.toLatin1().constData())), std::pair(QString::number(number), description));
+    }
+
+    // The current mark moves as the user moves: the circles that lose and
+    // gain it say so.
+    void navigatorDescriptionsFollowTheCurrentQuestion()
+    {
+        model().setAnalysisQuestions({choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
+                                      choice(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("C")),
+                                      choice(QStringLiteral("c"), QStringLiteral("A"), QString())});
+        model().setCurrentAnalysisIndex(0);
+        model().setAnalysisFromCollections(false);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        QQuickItem *handle = item("answerCardHandle");
+        click(handle);
+        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        QQuickItem *first = item("navigatorCircle1");
+        QQuickItem *second = item("navigatorCircle2");
+        QQuickItem *third = item("navigatorCircle3");
+        const auto descriptions = [&] {
+            return QStringList{nameAndDescription(first).second, nameAndDescription(second).second,
+                               nameAndDescription(third).second};
+        };
+        QCOMPARE(descriptions(), (QStringList{QStringLiteral("答对，当前题"), QStringLiteral("答错"), QStringLiteral("未答")}));
+
+        click(second);
+        QCOMPARE(model().currentAnalysisIndex(), 1);
+        QTRY_COMPARE(descriptions(), (QStringList{QStringLiteral("答对"), QStringLiteral("答错，当前题"), QStringLiteral("未答")}));
+        click(item("navigatorNext"));
+        QTRY_COMPARE(descriptions(), (QStringList{QStringLiteral("答对"), QStringLiteral("答错"), QStringLiteral("未答，当前题")}));
+        // The same circles all along, their names the numbers.
+        QCOMPARE(item("navigatorCircle2"), second);
+        QCOMPARE(nameAndDescription(third).first, QStringLiteral("3"));
+    }
+
+    // The result card reads each label with its answer, one text a pair;
+    // the answers are no texts of their own. What shows stays as it was.
+    void analysisAnswersAreReadWithTheirLabels_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("userAnswer");
+        QTest::addColumn<bool>("fromCollections");
+        QTest::addColumn<QString>("correctShown");
+        QTest::addColumn<QString>("userShown");
+        QTest::newRow("right") << QStringLiteral("A") << QStringLiteral("A") << false << QStringLiteral("A")
+                               << QStringLiteral("A");
+        QTest::newRow("wrong") << QStringLiteral("A") << QStringLiteral("C") << false << QStringLiteral("A")
+                               << QStringLiteral("C");
+        QTest::newRow("several letters") << QStringLiteral("AB") << QStringLiteral("ACD") << false
+                                         << QStringLiteral("AB") << QStringLiteral("ACD");
+        // What the screen shows for a missing answer is read.
+        QTest::newRow("no answer given") << QStringLiteral("A") << QString() << false << QStringLiteral("A")
+                                         << QStringLiteral("未作答");
+        QTest::newRow("no correct answer known") << QString() << QStringLiteral("B") << false << QStringLiteral("—")
+                                                 << QStringLiteral("B");
+        // A collected question shows no answer of the user's.
+        QTest::newRow("from the collections") << QStringLiteral("B") << QStringLiteral("C") << true
+                                              << QStringLiteral("B") << QString();
+    }
+    void analysisAnswersAreReadWithTheirLabels()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, userAnswer);
+        QFETCH(bool, fromCollections);
+        QFETCH(QString, correctShown);
+        QFETCH(QString, userShown);
+        const QuestionType type = answer.size() > 1 || userAnswer.size() > 1 ? QuestionType::multiple : QuestionType::single;
+        model().setAnalysisQuestions({choice(QStringLiteral("a"), answer, userAnswer, type)});
+        model().setCurrentAnalysisIndex(0);
+        model().setAnalysisFromCollections(fromCollections);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        QVERIFY(item("analysisResultCard")->isVisible());
+
+        // The screen: labels above their answers, as before.
+        QCOMPARE(textOf("correctAnswerLabel"), QStringLiteral("正确答案"));
+        QCOMPARE(textOf("correctAnswer"), correctShown);
+        QCOMPARE(item("userAnswer")->isVisible(), !fromCollections);
+        if (!fromCollections) {
+            QCOMPARE(textOf("userAnswerLabel"), QStringLiteral("你的答案"));
+            QCOMPARE(textOf("userAnswer"), userShown);
+        }
+
+        // The tree: one text a pair, named by label and answer.
+        const QList<AccessibleNode> nodes = treeOf(view.get());
+        const auto nodeOf = [&](const char *name) {
+            QQuickItem *target = item(name);
+            const auto found = std::find_if(nodes.cbegin(), nodes.cend(),
+                                            [&](const AccessibleNode &node) { return node.object == target; });
+            return found == nodes.cend() ? std::optional<AccessibleNode>() : std::optional(*found);
+        };
+        const std::optional<AccessibleNode> correct = nodeOf("correctAnswerLabel");
+        QVERIFY(correct);
+        QCOMPARE(correct->role, QAccessible::StaticText);
+        QCOMPARE(correct->name, QStringLiteral("正确答案 ") + correctShown);
+        const std::optional<AccessibleNode> user = nodeOf("userAnswerLabel");
+        QCOMPARE(bool(user), !fromCollections);
+        if (user) {
+            QCOMPARE(user->role, QAccessible::StaticText);
+            QCOMPARE(user->name, QStringLiteral("你的答案 ") + userShown);
+        }
+        QVERIFY(!nodeOf("correctAnswer"));
+        QVERIFY(!nodeOf("userAnswer"));
+        const QStringList texts = staticTexts(nodes);
+        QVERIFY(!texts.contains(QStringLiteral("正确答案")));
+        QVERIFY(!texts.contains(QStringLiteral("你的答案")));
+        QVERIFY(!texts.contains(QStringLiteral("未作答")));
+    }
+
+    // The pairs follow the question shown.
+    void analysisAnswerPairsFollowTheQuestion()
+    {
+        model().setAnalysisQuestions({choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
+                                      choice(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("D"))});
+        model().setCurrentAnalysisIndex(0);
+        model().setAnalysisFromCollections(false);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        const auto pairs = [&] {
+            QStringList found;
+            for (const QString &text : staticTexts(treeOf(view.get()))) {
+                if (text.startsWith(QStringLiteral("正确答案")) || text.startsWith(QStringLiteral("你的答案")))
+                    found.append(text);
+            }
+            return found;
+        };
+        QCOMPARE(pairs(), (QStringList{QStringLiteral("正确答案 A"), QStringLiteral("你的答案 A")}));
+        click(item("cardNext"));
+        QCOMPARE(model().currentAnalysisIndex(), 1);
+        QTRY_COMPARE(pairs(), (QStringList{QStringLiteral("正确答案 B"), QStringLiteral("你的答案 D")}));
     }
 
     void historyScreen()

@@ -6,6 +6,7 @@
 #include "TestAppModel.h"
 #include "ViewTestSupport.h"
 
+#include "views/AnswerStatusCircleStyle.h"
 #include "views/RootViewState.h"
 #include "views/ScreenReaderEvents.h"
 
@@ -45,10 +46,11 @@ void record(QAccessibleEvent *event)
 {
     Heard entry{event->type(), event->object(), QAccessible::NoRole, QString()};
     const QAccessible::Event type = event->type();
-    if (type == QAccessible::ObjectShow || type == QAccessible::NameChanged) {
+    if (type == QAccessible::ObjectShow || type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged) {
         if (QAccessibleInterface *accessible = event->accessibleInterface()) {
             entry.role = accessible->role();
-            entry.words = accessible->text(QAccessible::Name);
+            entry.words = accessible->text(type == QAccessible::DescriptionChanged ? QAccessible::Description
+                                                                                   : QAccessible::Name);
         }
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -290,6 +292,32 @@ private Q_SLOTS:
         QCOMPARE(heard.last().type, QAccessible::NameChanged);
         QCOMPARE(heard.last().object.data(), findItem(m_scene.get(), QStringLiteral("row0")));
         QCOMPARE(heard.last().words, QStringLiteral("第一行，改"));
+    }
+
+    // A number's state, told in its description, reaches a screen reader as
+    // it changes, for that number; a change of its look alone tells nothing.
+    void numberStateChangesAreHeard()
+    {
+        QVERIFY(loadScene(R"(AnswerStatusCircle { number: 3 })"));
+        finishPass();
+        heard.clear();
+        const auto descriptionChanges = [this] {
+            QStringList words;
+            for (const Heard &entry : std::as_const(heard)) {
+                if (entry.type == QAccessible::DescriptionChanged && entry.object == m_scene.get())
+                    words << entry.words;
+            }
+            return words;
+        };
+        m_scene->setProperty("status", int(AnswerStatusCircleStyle::Correct));
+        m_scene->setProperty("isCurrent", true);
+        m_scene->setProperty("hovering", true);
+        m_scene->setProperty("transparent", true);
+        m_scene->setProperty("isCurrent", false);
+        m_scene->setProperty("status", int(AnswerStatusCircleStyle::Unanswered));
+        QCOMPARE(descriptionChanges(), (QStringList{QStringLiteral("答对"), QStringLiteral("答对，当前题"),
+                                                    QStringLiteral("答对"), QStringLiteral("未答")}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_scene.get())->text(QAccessible::Name), QStringLiteral("3"));
     }
 
     // Texts a sighted user reads are static text with their words; a label

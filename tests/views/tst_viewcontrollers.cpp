@@ -746,6 +746,45 @@ private Q_SLOTS:
             QCOMPARE(style.fillColor(), Theme::appBackground());
     }
 
+    // What the circle tells a screen reader: its status in words, and
+    // whether it is the current question; the look plays no part.
+    void answerCircleDescription_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("description");
+        using S = AnswerStatusCircleStyle;
+        QTest::newRow("correct") << int(S::Correct) << false << QStringLiteral("答对");
+        QTest::newRow("incorrect") << int(S::Incorrect) << false << QStringLiteral("答错");
+        QTest::newRow("unanswered") << int(S::Unanswered) << false << QStringLiteral("未答");
+        QTest::newRow("correct, current") << int(S::Correct) << true << QStringLiteral("答对，当前题");
+        QTest::newRow("incorrect, current") << int(S::Incorrect) << true << QStringLiteral("答错，当前题");
+        QTest::newRow("unanswered, current") << int(S::Unanswered) << true << QStringLiteral("未答，当前题");
+    }
+    void answerCircleDescription()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, current);
+        QFETCH(QString, description);
+        const auto answerStatus = AnswerStatusCircleStyle::AnswerStatus(status);
+        QCOMPARE(AnswerStatusCircleStyle::accessibleDescription(answerStatus, current), description);
+        for (const bool transparent : {false, true}) {
+            AnswerStatusCircleStyle style;
+            style.setTransparent(transparent);
+            style.setHovering(transparent);
+            // Set after a start elsewhere: the description follows.
+            style.setStatus(answerStatus == AnswerStatusCircleStyle::Correct ? AnswerStatusCircleStyle::Incorrect
+                                                                               : AnswerStatusCircleStyle::Correct);
+            style.setIsCurrent(!current);
+            QSignalSpy changes(&style, &AnswerStatusCircleStyle::changed);
+            style.setStatus(answerStatus);
+            style.setIsCurrent(current);
+            QCOMPARE(changes.count(), 2);
+            QCOMPARE(style.accessibleDescription(), description);
+            QCOMPARE(style.property("accessibleDescription").toString(), description);
+        }
+    }
+
     // --- drag strip hit testing -----------------------------------------------
 
     void dragStripLeavesTheControlWidthsToTheControls_data()

@@ -214,14 +214,19 @@ Flickable {
                 spacing: 28
                 Column {
                     spacing: 5
+                    // The label is read with its answer ("正确答案 A"), which is no text of its own.
                     AppText {
+                        objectName: "correctAnswerLabel"
                         text: "正确答案"
+                        Accessible.name: text + " " + correctAnswer.text
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.appSecondary
                     }
                     AppText {
+                        id: correctAnswer
                         objectName: "correctAnswer"
+                        decorative: true
                         text: pane.controller ? pane.controller.correctAnswerText : ""
                         textFormat: Text.PlainText
                         font.pixelSize: 21
@@ -239,14 +244,19 @@ Flickable {
                 Column {
                     visible: pane.controller && pane.controller.showsUserAnswer
                     spacing: 5
+                    // "你的答案 C", or "你的答案 未作答" as shown.
                     AppText {
+                        objectName: "userAnswerLabel"
                         text: "你的答案"
+                        Accessible.name: text + " " + userAnswer.text
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.appSecondary
                     }
                     AppText {
+                        id: userAnswer
                         objectName: "userAnswer"
+                        decorative: true
                         text: pane.controller ? pane.controller.userAnswerText : ""
                         textFormat: Text.PlainText
                         font.pixelSize: 21

@@ -95,6 +95,8 @@ Item {
                         width: 30
                         height: 30
                         text: String(number)
+                        // What the fill shows, in words: "已答" or "未答", "，当前题" on the current one.
+                        Accessible.description: column.controller.numberDescription(cell.answered, cell.current)
                         containmentMask: QtObject {
                             function contains(point: point): bool {
                                 const dx = point.x - 15, dy = point.y - 15;

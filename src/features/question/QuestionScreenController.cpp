@@ -350,6 +350,11 @@ int QuestionScreenController::numberStroke(bool transparent, bool current)
     return int(Rules::numberStroke(transparent, current));
 }
 
+QString QuestionScreenController::numberDescription(bool answered, bool current)
+{
+    return Rules::numberDescription(answered, current);
+}
+
 QString QuestionScreenController::sectionCountText(int count)
 {
     return Rules::sectionCountText(count);

@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE [[nodiscard]] static int numberFill(bool transparent, bool current, bool answered);
     Q_INVOKABLE [[nodiscard]] static int numberText(bool transparent, bool current);
     Q_INVOKABLE [[nodiscard]] static int numberStroke(bool transparent, bool current);
+    // An answer-card number's accessible description ("已答，当前题").
+    Q_INVOKABLE [[nodiscard]] static QString numberDescription(bool answered, bool current);
     Q_INVOKABLE [[nodiscard]] static QString sectionCountText(int count);
     Q_INVOKABLE [[nodiscard]] static QString sectionDescriptionText(const QString &description);
 

@@ -1,5 +1,7 @@
 #include "QuestionScreenRules.h"
 
+#include "AnswerCircleModel.h"
+
 #include <algorithm>
 
 namespace QuestionScreenRules {
@@ -127,6 +129,11 @@ NumberText numberText(bool transparent, bool current)
 NumberStroke numberStroke(bool transparent, bool current)
 {
     return transparent && current ? NumberStroke::TitleFaint : NumberStroke::Clear;
+}
+
+QString numberDescription(bool answered, bool current)
+{
+    return AnswerCircleModel::description(answered ? QStringLiteral("已答") : QStringLiteral("未答"), current);
 }
 
 QString answeredCountText(qint64 answered, qint64 answerable)

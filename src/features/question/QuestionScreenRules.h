@@ -66,6 +66,9 @@ enum class NumberStroke { Clear, TitleFaint };
 [[nodiscard]] NumberFill numberFill(bool transparent, bool current, bool answered);
 [[nodiscard]] NumberText numberText(bool transparent, bool current);
 [[nodiscard]] NumberStroke numberStroke(bool transparent, bool current);
+// What a number tells a screen reader besides itself (its accessible
+// description): "已答" or "未答", with "，当前题" on the current question.
+[[nodiscard]] QString numberDescription(bool answered, bool current);
 
 [[nodiscard]] QString answeredCountText(qint64 answered, qint64 answerable);
 [[nodiscard]] QString submitConfirmationMessage(qint64 answerable, qint64 answered);

@@ -154,8 +154,11 @@ Item {
                             Column {
                                 anchors.centerIn: parent
                                 spacing: 2
+                                // Read as one: the label with its value ("正确率 70%").
                                 AppText {
+                                    id: rateText
                                     objectName: "rateText"
+                                    decorative: true
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: report.rightRate + "%"
                                     textFormat: Text.PlainText
@@ -164,8 +167,10 @@ Item {
                                     color: view.ringColor
                                 }
                                 AppText {
+                                    objectName: "rateLabel"
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: "正确率"
+                                    Accessible.name: text + " " + rateText.text
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     color: Theme.appSecondary
@@ -206,26 +211,32 @@ Item {
                                         { title: "未答", value: report.unAnswerNum, tint: Theme.appSecondary }
                                     ]
                                     delegate: Rectangle {
+                                        id: tile
                                         required property var modelData
+                                        required property int index
                                         width: 76
                                         height: 66
                                         radius: 10
                                         color: Theme.withOpacity(modelData.tint, 0.08)
+                                        // Read as one: the label with its count ("答对 7").
                                         Column {
                                             anchors.centerIn: parent
                                             spacing: 5
                                             AppText {
+                                                id: figure
+                                                decorative: true
                                                 anchors.horizontalCenter: parent.horizontalCenter
                                                 text: String(modelData.value)
-                                                Accessible.name: modelData.title + " " + text
                                                 textFormat: Text.PlainText
                                                 font.pixelSize: 22
                                                 font.weight: Font.Bold
                                                 color: modelData.tint
                                             }
                                             AppText {
+                                                objectName: "countLabel" + tile.index
                                                 anchors.horizontalCenter: parent.horizontalCenter
                                                 text: modelData.title
+                                                Accessible.name: text + " " + figure.text
                                                 textFormat: Text.PlainText
                                                 font.pixelSize: 12
                                                 color: Theme.appSecondary
