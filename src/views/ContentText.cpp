@@ -1,5 +1,6 @@
 #include "ContentText.h"
 
+#include "DrawnScreenRect.h"
 #include "HtmlPlainText.h"
 
 #include <QAccessible>
@@ -66,6 +67,9 @@ public:
         }
         return state;
     }
+
+    // Where it is drawn, at every zoom of the panel.
+    QRect rect() const override { return drawnScreenRect(item()); }
 
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }

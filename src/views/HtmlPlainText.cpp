@@ -28,10 +28,11 @@ bool isValidUtf16(const QString &text)
 }
 
 // Each image tag becomes the words it stands for. Quoted attribute values may
-// hold '>' of their own, so the tag is matched attribute by attribute.
+// hold '>' of their own, so the tag is matched attribute by attribute; a tag
+// or a value the fragment leaves open runs to its end.
 QString imagesAsWords(const QString &html)
 {
-    static const QRegularExpression image(QStringLiteral(R"re(<img\b(?:[^>"']|"[^"]*"|'[^']*')*>?)re"),
+    static const QRegularExpression image(QStringLiteral(R"re(<img\b(?:[^>"']|"[^"]*(?:"|$)|'[^']*(?:'|$))*>?)re"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression alt(QStringLiteral(R"re(\salt\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
                                         QRegularExpression::CaseInsensitiveOption);

@@ -276,6 +276,7 @@ def practise(run, orca):
     flat_review(run, orca, "question screen")
 
     run.step("Orca on the report: its figures as it comes")
+    ui.press("展开答题卡")
     ui.press("交卷")
     ui.find("确认交卷", "dialog")
     orca.mark()

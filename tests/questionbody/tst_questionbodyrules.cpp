@@ -21,6 +21,7 @@ using namespace QuestionBodyRules;
 
 Q_DECLARE_METATYPE(QuestionBodyRules::OptionFeedback)
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(QuestionType)
 
 namespace {
 
@@ -61,6 +62,62 @@ class TestQuestionBodyRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What a screen reader says of a question and of a choice.
+    void readingTitle_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QuestionType>("type");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("single") << qint64(2) << qint64(6) << QuestionType::single << "第2题，共6题，单选题";
+        QTest::newRow("multiple, last") << qint64(6) << qint64(6) << QuestionType::multiple << "第6题，共6题，多选题";
+        QTest::newRow("subjective") << qint64(1) << qint64(1) << QuestionType::answer << "第1题，共1题，简答题";
+        QTest::newRow("not numbered") << qint64(0) << qint64(6) << QuestionType::single << "单选题";
+        // A count the question lies beyond is never said.
+        QTest::newRow("count behind") << qint64(3) << qint64(2) << QuestionType::single << "第3题，共3题，单选题";
+    }
+    void readingTitle()
+    {
+        QFETCH(qint64, number);
+        QFETCH(qint64, count);
+        QFETCH(QuestionType, type);
+        QFETCH(QString, words);
+        QCOMPARE(QuestionBodyRules::readingTitle(number, count, type), words);
+    }
+
+    void choiceAnnouncement_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<OptionFeedback>("feedback");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("bySpace");
+        QTest::addColumn<QString>("words");
+        const auto none = OptionFeedback::none;
+        QTest::newRow("single by key") << true << false << none << false << false << "已选择 B";
+        QTest::newRow("single let go as another is chosen") << false << false << none << false << false << "";
+        QTest::newRow("single, focused, Return") << true << false << none << true << false << "已选择 B";
+        // The screen reader says a focused radio button's change by Space itself.
+        QTest::newRow("single, focused, Space") << true << false << none << true << true << "";
+        QTest::newRow("multiple chosen by key") << true << true << none << false << false << "已选择 B";
+        QTest::newRow("multiple let go by key") << false << true << none << false << false << "已取消选择 B";
+        // ... and a focused check box's change by any key.
+        QTest::newRow("multiple, focused") << true << true << none << true << false << "";
+        QTest::newRow("revealed right") << true << false << OptionFeedback::correct << false << false << "已选择 B，正确";
+        QTest::newRow("revealed wrong") << true << false << OptionFeedback::wrongPick << false << false << "已选择 B，错选";
+    }
+    void choiceAnnouncement()
+    {
+        QFETCH(bool, selected);
+        QFETCH(bool, multiple);
+        QFETCH(OptionFeedback, feedback);
+        QFETCH(bool, focused);
+        QFETCH(bool, bySpace);
+        QFETCH(QString, words);
+        QCOMPARE(QuestionBodyRules::choiceAnnouncement(QStringLiteral("B"), selected, multiple, feedback, focused, bySpace),
+                 words);
+    }
+
     void optionLetters_data()
     {
         QTest::addColumn<qint64>("index");

@@ -679,6 +679,31 @@ private Q_SLOTS:
         QVERIFY(!HtmlPlainText::plainText(html).contains(QChar::ObjectReplacementCharacter));
     }
 
+    // What a screen reader hears of a fragment: an image as its alternative
+    // text, or as "图片" where it has none, in its place among the words.
+    void htmlReadableText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no image") << "<p>一</p><p>二</p>" << "一\n二";
+        QTest::newRow("alt in double quotes") << "<p>面积为<img src=\"f.png\" alt=\"πr²\">平方米</p>" << "面积为 πr² 平方米";
+        QTest::newRow("alt in single quotes, upper case tag") << "<P>甲<IMG ALT='图一' SRC=x.png>乙</P>" << "甲 图一 乙";
+        QTest::newRow("unquoted alt") << "<img alt=公式 src=a.png>" << "公式";
+        QTest::newRow("no alt") << "<p>如图<img src=\"q.png\">所示</p>" << "如图 图片 所示";
+        QTest::newRow("empty alt") << "<img alt=\"  \" src=\"q.png\">" << "图片";
+        QTest::newRow("a '>' inside a quoted value") << "<img src=\"a>b.png\" alt=\"x>y\">后" << "x>y 后";
+        QTest::newRow("alt markup stays words") << "<img alt=\"<b>粗</b>\" src=q.png>" << "<b>粗</b>";
+        QTest::newRow("character references in alt") << "<img alt=\"a &amp; b\" src=q.png>" << "a & b";
+        QTest::newRow("an 'alt' inside another attribute is none") << "<img data-x=\"alt=no\" src=q.png>" << "图片";
+        QTest::newRow("tag left open at the end") << "文<img src=\"q.png\" alt=\"末" << "文 图片";
+    }
+    void htmlReadableText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(HtmlPlainText::readableText(html), text);
+    }
+
     void htmlThatCannotBeEncodedComesBackUnchanged()
     {
         QString broken = QStringLiteral("<p>a");

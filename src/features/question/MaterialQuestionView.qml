@@ -181,23 +181,23 @@ Item {
                         height: pageBody.height
                         hidden: !page.isCurrent
 
-                    QuestionBodyView {
-                        id: pageBody
-                        width: parent.width
-                        controller: view.controller
-                        questionIndex: page.questionIndex
-                        questionId: page.questionId
-                        transparent: view.transparent
-                        inkHex: view.inkHex
-                        inkIntensity: view.inkIntensity
-                        contentWanted: page.isCurrent || view.neighboursWanted
-                        contentGeneration: view.contentGeneration
-                        onContentReady: {
-                            page.contentShown = true;
-                            if (page.isCurrent)
-                                view.currentLaidOut();
+                        QuestionBodyView {
+                            id: pageBody
+                            width: parent.width
+                            controller: view.controller
+                            questionIndex: page.questionIndex
+                            questionId: page.questionId
+                            transparent: view.transparent
+                            inkHex: view.inkHex
+                            inkIntensity: view.inkIntensity
+                            contentWanted: page.isCurrent || view.neighboursWanted
+                            contentGeneration: view.contentGeneration
+                            onContentReady: {
+                                page.contentShown = true;
+                                if (page.isCurrent)
+                                    view.currentLaidOut();
+                            }
                         }
-                    }
                     }
 
                     ScrollMemory {

@@ -84,7 +84,6 @@ Item {
     property bool readingFocusPending: false
     function moveReadingFocus() {
         readingFocusPending = !focusCurrentQuestion();
-        console.log("DBG move", readingFocusPending, root.Window.activeFocusItem);
     }
     // The focus never falls to the bare window while the screen shows: a
     // stop that went with its view (a page let go, a view built anew) hands
@@ -100,7 +99,6 @@ Item {
     }
     function restoreReadingFocus() {
         const item = root.Window.activeFocusItem;
-        console.log("DBG restore", item, root.visible, controller.currentMaterialId, materialViews.count);
         if (root.visible && (!item || item === root.Window.contentItem))
             moveReadingFocus();
     }
@@ -334,38 +332,38 @@ Item {
                                 height: pageBody.height
                                 hidden: !page.isCurrent || !pager.showsCurrent
 
-                            Loader {
-                                id: pageBody
-                                width: parent.width
-                                sourceComponent: page.isSectionIntro ? sectionIntroComponent : root.questionBodyComponent
-                                onLoaded: {
-                                    if (page.isSectionIntro)
-                                        return;
-                                    item.controller = controller;
-                                    item.questionIndex = Qt.binding(() => page.questionIndex);
-                                    item.questionId = Qt.binding(() => page.questionId);
-                                    item.stem = Qt.binding(() => page.stem);
-                                    item.transparent = Qt.binding(() => root.transparent);
-                                    item.inkHex = Qt.binding(() => root.inkHex);
-                                    item.inkIntensity = Qt.binding(() => root.inkIntensity);
-                                    if ("contentGeneration" in item)
-                                        item.contentGeneration = controller.contentGeneration(page.questionIndex);
-                                    item.contentWanted = Qt.binding(() => page.isCurrent || (root.currentShown && page.holdsContent));
-                                    if ("contentReleased" in item) {
-                                        item.contentReleased = Qt.binding(() => !page.isCurrent && !page.holdsContent);
-                                        // Its content is gone: it shows nothing laid out any more.
-                                        item.contentReleasedChanged.connect(() => {
-                                            if (item.contentReleased)
-                                                page.contentShown = false;
+                                Loader {
+                                    id: pageBody
+                                    width: parent.width
+                                    sourceComponent: page.isSectionIntro ? sectionIntroComponent : root.questionBodyComponent
+                                    onLoaded: {
+                                        if (page.isSectionIntro)
+                                            return;
+                                        item.controller = controller;
+                                        item.questionIndex = Qt.binding(() => page.questionIndex);
+                                        item.questionId = Qt.binding(() => page.questionId);
+                                        item.stem = Qt.binding(() => page.stem);
+                                        item.transparent = Qt.binding(() => root.transparent);
+                                        item.inkHex = Qt.binding(() => root.inkHex);
+                                        item.inkIntensity = Qt.binding(() => root.inkIntensity);
+                                        if ("contentGeneration" in item)
+                                            item.contentGeneration = controller.contentGeneration(page.questionIndex);
+                                        item.contentWanted = Qt.binding(() => page.isCurrent || (root.currentShown && page.holdsContent));
+                                        if ("contentReleased" in item) {
+                                            item.contentReleased = Qt.binding(() => !page.isCurrent && !page.holdsContent);
+                                            // Its content is gone: it shows nothing laid out any more.
+                                            item.contentReleasedChanged.connect(() => {
+                                                if (item.contentReleased)
+                                                    page.contentShown = false;
+                                            });
+                                        }
+                                        item.contentReady.connect(() => {
+                                            page.contentShown = true;
+                                            if (page.isCurrent)
+                                                root.currentLaidOut();
                                         });
                                     }
-                                    item.contentReady.connect(() => {
-                                        page.contentShown = true;
-                                        if (page.isCurrent)
-                                            root.currentLaidOut();
-                                    });
                                 }
-                            }
                             }
 
                             Component {
@@ -441,21 +439,21 @@ Item {
                             anchors.fill: parent
                             hidden: !slot.isCurrent
 
-                        MaterialQuestionView {
-                            id: materialView
-                            anchors.fill: parent
-                            controller: root.controller
-                            materialId: slot.materialId
-                            materialTitle: slot.materialTitle
-                            materialContent: slot.materialContent
-                            scrollOffsets: screenScrollOffsets
-                            panelRatios: materialPanelRatios
-                            transparent: root.transparent
-                            inkHex: root.inkHex
-                            inkIntensity: root.inkIntensity
-                            neighboursWanted: root.currentShown
-                            onCurrentLaidOut: if (slot.isCurrent) root.currentLaidOut()
-                        }
+                            MaterialQuestionView {
+                                id: materialView
+                                anchors.fill: parent
+                                controller: root.controller
+                                materialId: slot.materialId
+                                materialTitle: slot.materialTitle
+                                materialContent: slot.materialContent
+                                scrollOffsets: screenScrollOffsets
+                                panelRatios: materialPanelRatios
+                                transparent: root.transparent
+                                inkHex: root.inkHex
+                                inkIntensity: root.inkIntensity
+                                neighboursWanted: root.currentShown
+                                onCurrentLaidOut: if (slot.isCurrent) root.currentLaidOut()
+                            }
                         }
                     }
                 }
