@@ -27,6 +27,11 @@ it then settles on, in at least nine tenths of the pixel rows that the move
 changed. That second time is also given for the moves to a new material
 alone, which build the material's view.
 
+With --screen-reader, Debian's screen reader Orca runs beside the program
+all the while, as a blind user runs it (started as the end-to-end screen
+reader test starts it, its speech going to its log): the figures are then
+those a screen reader's user meets.
+
 Other programs that map the web engine's library lower the PSS read here (a
 shared page is split among all that map it): their number is printed first,
 with a warning on stderr when there are any."""
@@ -45,6 +50,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import e2elib as ui  # noqa: E402
 from road import sign_in  # noqa: E402
+from screenreader import Orca  # noqa: E402
 
 ENGINE_LIBRARY = "libQt6WebEngineCore.so"
 MENU = "增长率与比重"
@@ -386,6 +392,7 @@ def wait_progress(label, number, started, timeout=20.0):
         time.sleep(0.005)
 
 
+SCREEN_READER = False
 FIRST_STEMS = []
 RENDERERS_BEFORE = []
 
@@ -439,6 +446,18 @@ def start_xdotool(*args):
 
 
 def bench(run):
+    figure("screen reader", "Orca" if SCREEN_READER else "none", "")
+    if not SCREEN_READER:
+        measure(run)
+        return
+    orca = Orca(run)
+    try:
+        measure(run)
+    finally:
+        orca.stop()
+
+
+def measure(run):
     global LAYOUT, QUESTIONS, LAST_QUESTION
     before = other_engine_processes(set())
     figure("other engine processes at start", before, "")
@@ -547,8 +566,9 @@ def own_options():
     --sets N (sets opened, at least 3, default 3), --rest S (seconds at home
     before each set after the second, default 30), --breakdown (each
     process's largest mappings by PSS on stderr at every point), --quick
-    (one set, 3 pages, no waits at home: only shows the bench still runs)."""
-    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST, SETTLE, SCREEN, BARE_WINDOW
+    (one set, 3 pages, no waits at home: only shows the bench still runs),
+    --screen-reader (Orca runs beside the program)."""
+    global HOME_WAIT, LAST_QUESTION, BREAKDOWN, SET, SET_COUNT, REST, SETTLE, SCREEN, BARE_WINDOW, SCREEN_READER
     at = sys.argv.index("--screen-file")
     SCREEN = ScreenFile(sys.argv[at + 1])
     del sys.argv[at:at + 2]
@@ -558,6 +578,9 @@ def own_options():
     if "--breakdown" in sys.argv:
         sys.argv.remove("--breakdown")
         BREAKDOWN = True
+    if "--screen-reader" in sys.argv:
+        sys.argv.remove("--screen-reader")
+        SCREEN_READER = True
     if "--quick" in sys.argv:
         sys.argv.remove("--quick")
         HOME_WAIT, LAST_QUESTION, SET_COUNT, SETTLE = 0.0, 4, 1, 1.0

@@ -123,6 +123,60 @@ void press(QQuickWindow *window, const QString &name)
     control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// The names and descriptions of every node a screen reader reaches from the
+// window down.
+QStringList treeWords(QAccessibleInterface *node)
+{
+    QStringList words;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        words << child->text(QAccessible::Name);
+        if (!child->text(QAccessible::Description).isEmpty())
+            words << child->text(QAccessible::Description);
+        words << treeWords(child);
+    }
+    return words;
+}
+
+Question readingQuestion(const QString &id, QuestionType type = QuestionType::single)
+{
+    Question q;
+    q.id = id;
+    q.context = QStringLiteral("<p>题干 %1</p>").arg(id);
+    q.questionType = type;
+    q.questionOptions = {QStringLiteral("甲"), QStringLiteral("乙")};
+    return q;
+}
+
+// A question of material m1 (with a figure), a plain single choice and a
+// multiple choice.
+QuestionModel readingSet()
+{
+    QuestionModel set;
+    set.materialsList = {Material{QStringLiteral("m1"), QStringLiteral("材料一"),
+                                  QStringLiteral("<p>材料一正文<img src=\"x.png\" alt=\"示意图\"></p>")}};
+    set.questionList = {readingQuestion(QStringLiteral("q0")), readingQuestion(QStringLiteral("q1")),
+                        readingQuestion(QStringLiteral("q2"), QuestionType::multiple)};
+    set.questionList[0].materialsId = QStringLiteral("m1");
+    return set;
+}
+
+// An item by object name under root (a Repeater's delegates are visual children only).
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestScreenReader : public QObject
@@ -416,6 +470,81 @@ private Q_SLOTS:
         sheet.reset();
         QTRY_VERIFY(reachable(QStringLiteral("退出登录")));
         QVERIFY(!reachable(QStringLiteral("关闭")));
+    }
+
+    // The question screen as a screen reader meets it: the focus on the
+    // question's heading, which says which question it is and reads its stem,
+    // on arrival and after each move; only what shows is in the tree; the
+    // options are radio buttons or check boxes with their state; a choice the
+    // screen shows by colour is said once as it is made.
+    void questionIsReadAndChoicesAreHeard()
+    {
+        showRootView();
+        // Focus reaches a screen reader from the window that has the keyboard.
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        const QuestionModel set = readingSet();
+        m_model->setQuestionModel(set);
+        m_model->setQuestions(set.questionList);
+        m_model->setCurrentQuestionIndex(0);
+        heard.clear();
+        m_model->setScreen(AppScreen::questions);
+
+        const auto focusedHeading = [&] {
+            QQuickItem *item = m_view->activeFocusItem();
+            QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            if (!accessible || accessible->role() != QAccessible::Heading)
+                return QStringList{QStringLiteral("<no heading has the focus>")};
+            return QStringList{accessible->text(QAccessible::Name), accessible->text(QAccessible::Description)};
+        };
+        const auto tree = [&] { return treeWords(QAccessible::queryAccessibleInterface(m_view.get())).join(u'|'); };
+        const auto focusHeard = [&] {
+            QObject *focused = m_view->activeFocusItem();
+            return std::any_of(heard.cbegin(), heard.cend(),
+                               [&](const Heard &e) { return e.type == QAccessible::Focus && e.object == focused; });
+        };
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第1题，共3题，单选题"), QStringLiteral("题干 q0")}));
+        QVERIFY(focusHeard());
+        // The material is there, its figure read by its words; the next page is not.
+        QTRY_VERIFY(tree().contains(QStringLiteral("材料一正文 示意图")));
+        QVERIFY(tree().contains(QStringLiteral("材料：材料一")));
+        QVERIFY(!tree().contains(QStringLiteral("q1")));
+
+        press(m_view.get(), QStringLiteral("展开答题卡"));
+        QTRY_VERIFY(tree().contains(QStringLiteral("下一题")));
+        heard.clear();
+        press(m_view.get(), QStringLiteral("下一题"));
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第2题，共3题，单选题"), QStringLiteral("题干 q1")}));
+        QVERIFY(focusHeard());
+        QTRY_VERIFY(!tree().contains(QStringLiteral("材料一正文")));
+        QVERIFY(!tree().contains(QStringLiteral("q0")) && !tree().contains(QStringLiteral("q2")));
+
+        QQuickItem *single = findNamed(findNamed(m_view->rootObject(), QStringLiteral("page1")), QStringLiteral("optionA"));
+        QVERIFY(single);
+        QAccessibleInterface *radio = QAccessible::queryAccessibleInterface(single);
+        QCOMPARE(radio->role(), QAccessible::RadioButton);
+        QVERIFY(radio->state().checkable && !radio->state().checked);
+        QCOMPARE(radio->text(QAccessible::Description), QStringLiteral("甲"));
+
+        // Chosen by the pointer: said once, checked in the tree, then the move.
+        heard.clear();
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, ViewTest::centreOf(single));
+        QTRY_VERIFY(radio->state().checked);
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第3题，共3题，多选题"), QStringLiteral("题干 q2")}));
+        QCOMPARE(spoken(), QStringList{QStringLiteral("已选择 A")});
+
+        // A check box chosen and let go by the pointer; the focus stays on the question.
+        QQuickItem *multiple = findNamed(findNamed(m_view->rootObject(), QStringLiteral("page2")), QStringLiteral("optionB"));
+        QVERIFY(multiple);
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(multiple);
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        heard.clear();
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, ViewTest::centreOf(multiple));
+        QTRY_VERIFY(box->state().checked);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, ViewTest::centreOf(multiple));
+        QTRY_VERIFY(!box->state().checked);
+        QTRY_COMPARE(spoken(), (QStringList{QStringLiteral("已选择 B"), QStringLiteral("已取消选择 B")}));
+        QCOMPARE(focusedHeading().value(0), QStringLiteral("第3题，共3题，多选题"));
     }
 };
 
