@@ -109,14 +109,17 @@ class Orca:
             self.copy.write(chunk)
             self.copy.flush()
 
-    def utterances(self):
-        """Everything Orca has spoken, in order."""
+    def text(self):
+        """Orca's debug log so far."""
         try:
             with open(self.log, encoding="utf-8", errors="replace") as log:
-                text = log.read()
+                return log.read()
         except OSError:
-            return []
-        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\{|$)", text, re.MULTILINE)
+            return ""
+
+    def utterances(self):
+        """Everything Orca has spoken, in order."""
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\{|$)", self.text(), re.MULTILINE)
 
     def mark(self):
         """From here on, `since` lists what Orca speaks."""
@@ -183,12 +186,7 @@ def expect_no_key_names_spoken(run, orca):
 
 def orca_failed(orca):
     """The tracebacks in Orca's own log: a command of its that broke."""
-    try:
-        with open(orca.log, encoding="utf-8", errors="replace") as log:
-            text = log.read()
-    except OSError:
-        return []
-    return re.findall(r"^\s*(\w+(?:Error|Exception)):.*$", text, re.MULTILINE)
+    return re.findall(r"^\s*(\w+(?:Error|Exception)):.*$", orca.text(), re.MULTILINE)
 
 
 def expect_said(run, orca, moment, patterns, timeout=ui.STEP_TIMEOUT):

@@ -180,6 +180,22 @@ private:
         return QTest::qWaitForWindowExposed(view.get());
     }
 
+    // The analysis of three questions (right, wrong, unanswered) at the
+    // current one, its navigator opened as the user opens it.
+    void showNavigatorOf3(int current)
+    {
+        model().setAnalysisQuestions({choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
+                                      choice(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("C")),
+                                      choice(QStringLiteral("c"), QStringLiteral("A"), QString())});
+        model().setCurrentAnalysisIndex(current);
+        model().setAnalysisFromCollections(false);
+        model().setScreen(AppScreen::analysis);
+        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
+        QQuickItem *handle = item("answerCardHandle");
+        click(handle);
+        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+    }
+
     QString textOf(const char *name)
     {
         QQuickItem *found = item(name);
@@ -818,16 +834,9 @@ private Q_SLOTS:
         QFETCH(int, current);
         QFETCH(int, number);
         QFETCH(QString, description);
-        model().setAnalysisQuestions({choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
-                                      choice(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("C")),
-                                      choice(QStringLiteral("c"), QStringLiteral("A"), QString())});
-        model().setCurrentAnalysisIndex(current);
-        model().setAnalysisFromCollections(false);
-        model().setScreen(AppScreen::analysis);
-        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
-        QQuickItem *handle = item("answerCardHandle");
-        click(handle);
-        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        showNavigatorOf3(current);
+        if (QTest::currentTestFailed())
+            return;
         const QString circle = QStringLiteral("navigatorCircle%1").arg(number);
         QCOMPARE(nameAndDescription(item(circle.toLatin1().constData())), std::pair(QString::number(number), description));
     }
@@ -836,16 +845,9 @@ private Q_SLOTS:
     // gain it say so.
     void navigatorDescriptionsFollowTheCurrentQuestion()
     {
-        model().setAnalysisQuestions({choice(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A")),
-                                      choice(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("C")),
-                                      choice(QStringLiteral("c"), QStringLiteral("A"), QString())});
-        model().setCurrentAnalysisIndex(0);
-        model().setAnalysisFromCollections(false);
-        model().setScreen(AppScreen::analysis);
-        QVERIFY(show(QStringLiteral("AnalysisView.qml")));
-        QQuickItem *handle = item("answerCardHandle");
-        click(handle);
-        QTRY_COMPARE(handle->parentItem()->width(), 250.0);
+        showNavigatorOf3(0);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *first = item("navigatorCircle1");
         QQuickItem *second = item("navigatorCircle2");
         QQuickItem *third = item("navigatorCircle3");

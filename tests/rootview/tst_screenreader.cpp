@@ -163,20 +163,6 @@ QuestionModel readingSet()
     return set;
 }
 
-// An item by object name under root (a Repeater's delegates are visual children only).
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestScreenReader : public QObject
@@ -519,7 +505,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!tree().contains(QStringLiteral("材料一正文")));
         QVERIFY(!tree().contains(QStringLiteral("q0")) && !tree().contains(QStringLiteral("q2")));
 
-        QQuickItem *single = findNamed(findNamed(m_view->rootObject(), QStringLiteral("page1")), QStringLiteral("optionA"));
+        QQuickItem *single = findItem(findItem(m_view->rootObject(), QStringLiteral("page1")), QStringLiteral("optionA"));
         QVERIFY(single);
         QAccessibleInterface *radio = QAccessible::queryAccessibleInterface(single);
         QCOMPARE(radio->role(), QAccessible::RadioButton);
@@ -534,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(spoken(), QStringList{QStringLiteral("已选择 A")});
 
         // A check box chosen and let go by the pointer; the focus stays on the question.
-        QQuickItem *multiple = findNamed(findNamed(m_view->rootObject(), QStringLiteral("page2")), QStringLiteral("optionB"));
+        QQuickItem *multiple = findItem(findItem(m_view->rootObject(), QStringLiteral("page2")), QStringLiteral("optionB"));
         QVERIFY(multiple);
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(multiple);
         QCOMPARE(box->role(), QAccessible::CheckBox);
