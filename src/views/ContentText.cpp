@@ -8,12 +8,15 @@
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 
+#include <algorithm>
+
 namespace {
 
-// A leaf of static text: its name is the fragment's words, or the heading
-// with the words as its description. Qt Quick's text view of an item without
-// a document of its own reads the name, so a review or Say All reads the
-// words line by line.
+// A leaf of text. Its text is the fragment's words, after the heading's
+// line where it has one; its name is the heading, or the words. So a screen
+// reader that comes to a heading reads the question's number and type and
+// then its stem, from one object, and its review and Say All read the same
+// words line by line; nothing is said twice.
 class ContentTextAccessible : public QAccessibleQuickItem
 {
 public:
@@ -24,16 +27,22 @@ public:
 
     [[nodiscard]] ContentText *content() const { return static_cast<ContentText *>(item()); }
 
-    // A heading says which question (or material) it is, and a screen reader
-    // reads a focused heading's description after it, as it reads no
-    // label's.
+    [[nodiscard]] QString whole() const
+    {
+        const QString heading = content()->heading();
+        const QString words = content()->words();
+        if (heading.isEmpty() || words.isEmpty())
+            return heading.isEmpty() ? words : heading;
+        return heading + QLatin1Char('\n') + words;
+    }
+
+    // A heading says which question (or material) it is; a screen reader
+    // reads its text when the focus comes to it.
     QAccessible::Role role() const override
     {
         return content()->heading().isEmpty() ? QAccessible::StaticText : QAccessible::Heading;
     }
 
-    // Its words are also offered as text, whatever Qt Quick offers for an
-    // item of this kind, so that a review reads them line by line.
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::TextInterface)
@@ -45,22 +54,17 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        const QString heading = content()->heading();
-        switch (kind) {
-        case QAccessible::Name:
-            return heading.isEmpty() ? content()->words() : heading;
-        case QAccessible::Description:
-            return heading.isEmpty() ? QString() : content()->words();
-        default:
+        if (kind != QAccessible::Name)
             return {};
-        }
+        const QString heading = content()->heading();
+        return heading.isEmpty() ? content()->words() : heading;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleQuickItem::state();
         state.readOnly = true;
-        state.multiLine = content()->heading().isEmpty();
+        state.multiLine = true;
         if (!item()->isEnabled()) {
             state.focusable = false;
             state.focused = false;
@@ -75,6 +79,50 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    // The text, read from its start; lines, sentences and words found in it
+    // by the text interface's own rules. No caret, no selection.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return whole().mid(startOffset, std::max(0, endOffset - startOffset));
+    }
+    int characterCount() const override { return int(whole().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    // Each character lies within the text's drawn place: a review lays the
+    // lines out there.
+    QRect characterRect(int offset) const override
+    {
+        return offset >= 0 && offset < characterCount() ? rect() : QRect();
+    }
+    int offsetAtPoint(const QPoint &point) const override { return rect().contains(point) ? 0 : -1; }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+    }
 };
 
 } // namespace
@@ -84,9 +132,15 @@ ContentText::ContentText(QQuickItem *parent)
 {
     setActiveFocusOnTab(false);
     setTakesPressKeys(false);
+}
+
+void ContentText::componentComplete()
+{
+    FocusControl::componentComplete();
     // In the tree as an item with accessible properties and a role of its
     // own: Qt Quick passes over an item without them, and tells a screen
-    // reader of its focus only where a role says what it is.
+    // reader of its focus only where a role says what it is. Made once the
+    // engine has made the item its own, so that they go with it.
     if (auto *attached =
             qobject_cast<QQuickAccessibleAttached *>(qmlAttachedPropertiesObject<QQuickAccessibleAttached>(this, true)))
         attached->setRole(QAccessible::StaticText);
@@ -102,8 +156,10 @@ void ContentText::setHtml(const QString &html)
     Q_EMIT htmlChanged();
     if (!QAccessible::isActive() || !isComponentComplete())
         return;
-    QAccessibleEvent changed(this, m_heading.isEmpty() ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
+    if (m_heading.isEmpty()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void ContentText::setHeading(const QString &heading)

@@ -10,8 +10,8 @@
 // is out of the accessibility tree, and this item stands where it is drawn.
 //
 // With a `heading` (a question's number and type), the heading is what it is
-// named and the fragment's words are its description, so that one stop of
-// the focus says which question it is and then reads it. Such a stop takes
+// named and its text is the heading's line and then the fragment's words, so
+// that one stop of the focus says which question it is and then reads it. Such a stop takes
 // the focus by Tab when `activeFocusOnTab` is set, and takes no key of its
 // own: Space and Return stay the window's answering keys.
 //
@@ -43,6 +43,7 @@ Q_SIGNALS:
     void headingChanged();
 
 protected:
+    void componentComplete() override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:

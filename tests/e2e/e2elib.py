@@ -261,6 +261,17 @@ def text_of(acc):
     return ""
 
 
+def text_of_text(acc):
+    """The whole text a node holds (a heading's is its line and what follows)."""
+    try:
+        text = acc.get_text_iface()
+        if text is not None:
+            return text.get_text(0, text.get_character_count()) or ""
+    except Exception:
+        pass
+    return ""
+
+
 def find_all(name=None, role=None, contains=None, root=None):
     roles = _roles_of(role) if role else None
     found = []

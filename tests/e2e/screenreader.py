@@ -119,7 +119,8 @@ class Orca:
 
     def utterances(self):
         """Everything Orca has spoken, in order."""
-        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\{|$)", self.text(), re.MULTILINE)
+        # An utterance may hold line breaks (a heading's line, then its text).
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\{|$)", self.text(), re.MULTILINE | re.DOTALL)
 
     def mark(self):
         """From here on, `since` lists what Orca speaks."""
@@ -270,7 +271,9 @@ def practise(run, orca):
     ui.wait_focus("第4题，共4题，简答题", "heading")
     run.check(not ui.find_all(STEMS[1], "label") and not ui.find_all(STEMS[2], "label"),
               "the pages not shown are in the tree")
-    run.check(ui.find_all(STEMS[3], "label"), "the stem shown is not in the tree as text")
+    run.check(ui.find_all("第4题，共4题，简答题", "heading", contains=None) and
+              STEMS[3] in ui.text_of_text(ui.find("第4题，共4题，简答题", "heading")),
+              "the stem shown is not read with its question's heading")
     flat_review(run, orca, "question screen")
 
     run.step("Orca on the report: its figures as it comes")

@@ -135,6 +135,8 @@ QStringList treeWords(QAccessibleInterface *node)
         words << child->text(QAccessible::Name);
         if (!child->text(QAccessible::Description).isEmpty())
             words << child->text(QAccessible::Description);
+        if (QAccessibleTextInterface *text = child->textInterface())
+            words << text->text(0, text->characterCount());
         words << treeWords(child);
     }
     return words;
@@ -481,7 +483,9 @@ private Q_SLOTS:
             QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
             if (!accessible || accessible->role() != QAccessible::Heading)
                 return QStringList{QStringLiteral("<no heading has the focus>")};
-            return QStringList{accessible->text(QAccessible::Name), accessible->text(QAccessible::Description)};
+            QAccessibleTextInterface *text = accessible->textInterface();
+            return QStringList{accessible->text(QAccessible::Name),
+                               text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>")};
         };
         const auto tree = [&] { return treeWords(QAccessible::queryAccessibleInterface(m_view.get())).join(u'|'); };
         const auto focusHeard = [&] {
@@ -489,18 +493,20 @@ private Q_SLOTS:
             return std::any_of(heard.cbegin(), heard.cend(),
                                [&](const Heard &e) { return e.type == QAccessible::Focus && e.object == focused; });
         };
-        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第1题，共3题，单选题"), QStringLiteral("题干 q0")}));
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第1题，共3题，单选题"), QStringLiteral("第1题，共3题，单选题\n题干 q0")}));
         QVERIFY(focusHeard());
-        // The material is there, its figure read by its words; the next page is not.
+        // The material is there, its figure read by its words, with its heading; the next page is not.
         QTRY_VERIFY(tree().contains(QStringLiteral("材料一正文 示意图")));
-        QVERIFY(tree().contains(QStringLiteral("材料：材料一")));
+        QVERIFY(tree().contains(QStringLiteral("材料：材料一\n材料一正文 示意图")));
+        // Said once: the page's own text is not read beside its heading.
+        QCOMPARE(tree().count(QStringLiteral("题干 q0")), 1);
         QVERIFY(!tree().contains(QStringLiteral("q1")));
 
         press(m_view.get(), QStringLiteral("展开答题卡"));
         QTRY_VERIFY(tree().contains(QStringLiteral("下一题")));
         heard.clear();
         press(m_view.get(), QStringLiteral("下一题"));
-        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第2题，共3题，单选题"), QStringLiteral("题干 q1")}));
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第2题，共3题，单选题"), QStringLiteral("第2题，共3题，单选题\n题干 q1")}));
         QVERIFY(focusHeard());
         QTRY_VERIFY(!tree().contains(QStringLiteral("材料一正文")));
         QVERIFY(!tree().contains(QStringLiteral("q0")) && !tree().contains(QStringLiteral("q2")));
@@ -516,7 +522,7 @@ private Q_SLOTS:
         heard.clear();
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, ViewTest::centreOf(single));
         QTRY_VERIFY(radio->state().checked);
-        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第3题，共3题，多选题"), QStringLiteral("题干 q2")}));
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第3题，共3题，多选题"), QStringLiteral("第3题，共3题，多选题\n题干 q2")}));
         QCOMPARE(spoken(), QStringList{QStringLiteral("已选择 A")});
 
         // A check box chosen and let go by the pointer; the focus stays on the question.

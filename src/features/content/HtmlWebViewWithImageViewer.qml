@@ -16,6 +16,8 @@ Item {
     property alias transparentInkIntensity: view.transparentInkIntensity
     property alias isGraphicReasoning: view.isGraphicReasoning
     property alias contentGeneration: view.contentGeneration
+    // False where a heading reads the words (see HtmlWebView).
+    property alias readable: view.readable
     readonly property real contentHeight: view.contentHeight
     readonly property HtmlWebView view: view
     // The viewer now shown, if any.

@@ -88,6 +88,8 @@ Flickable {
             height: Math.max(80, pane.reportedHeight)
             active: pane.loadContent
             sourceComponent: HtmlWebViewWithImageViewer {
+                // The material's heading reads its text.
+                readable: false
                 html: pane.html
                 contentGeneration: pane.contentGeneration
                 textOpacity: 1

@@ -164,6 +164,8 @@ Column {
         active: body.loadContent
         sourceComponent: HtmlWebViewWithImageViewer {
             objectName: "stemView"
+            // The question's heading reads the stem.
+            readable: false
             contentGeneration: body.contentGeneration
             html: pageState.stemHtml
             textOpacity: pageState.htmlTextOpacity

@@ -300,7 +300,7 @@ Item {
                             required property bool holdsContent
                             readonly property bool isCurrent: questionIndex === pager.currentIndex
                             property bool contentShown: false
-                            readonly property Item body: pageBody.item
+                            readonly property Item body: pageBody.item as Item
 
                             objectName: "page" + questionIndex
                             width: pager.width
