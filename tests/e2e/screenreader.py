@@ -256,11 +256,15 @@ def practise(run, orca):
         ("on the confirmation and the move", lambda: (ui.tab_to("确认并进入下一题", "button"), ui.key("Return")),
          [r"第4题，共4题，简答题", re.escape(STEMS[3])]),
     ]
+    heard = open(os.path.join(run.args.output, "orca-moments.txt"), "w", encoding="utf-8")
     for moment, act, patterns in moments:
         run.step("Orca %s" % moment)
         orca.mark()
         act()
         expect_said(run, orca, moment, patterns)
+        # What Orca said at each moment, for whoever reads the run.
+        heard.write("%s: %r\n" % (moment, orca.since()))
+        heard.flush()
         if moment == "on a multiple choice by Space on the focused option":
             # Orca says the focused check box's state itself; the program adds nothing.
             expect_not_said(run, orca, moment, r"已选择 B")
@@ -284,6 +288,8 @@ def practise(run, orca):
     ui.press("确认交卷", role="button")
     ui.find("练习报告", "label", timeout=20)
     expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+"])
+    heard.write("on the report: %r\n" % orca.since())
+    heard.close()
     flat_review(run, orca, "report")
 
     run.step("Orca in the analysis: labels with their answers")

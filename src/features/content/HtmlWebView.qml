@@ -165,8 +165,13 @@ Item {
             // panel window routes them before any item sees a key.
             activeFocusOnPress: true
             // No stop of Tab: the page is read through its text above, and a
-            // stop in it would be silent.
+            // stop in it would be silent. The engine's own item inside the
+            // view would take one of its own.
             activeFocusOnTab: false
+            onChildrenChanged: {
+                for (let i = 0; i < children.length; ++i)
+                    children[i].activeFocusOnTab = false;
+            }
             url: controller.pageUrl
             settings.focusOnNavigationEnabled: false
             settings.javascriptCanOpenWindows: false
