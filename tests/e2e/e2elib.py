@@ -264,6 +264,10 @@ def text_of(acc):
 def text_of_text(acc):
     """The whole text a node holds (a heading's is its line and what follows)."""
     try:
+        return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc)) or ""
+    except Exception:
+        pass
+    try:
         text = acc.get_text_iface()
         if text is not None:
             return text.get_text(0, text.get_character_count()) or ""

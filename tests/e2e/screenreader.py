@@ -186,8 +186,10 @@ def expect_no_key_names_spoken(run, orca):
 
 
 def orca_failed(orca):
-    """The tracebacks in Orca's own log: a command of its that broke."""
-    return re.findall(r"^\s*(\w+(?:Error|Exception)):.*$", orca.text(), re.MULTILINE)
+    """The tracebacks in Orca's own log: a command of its that broke. Its
+    speech server's, which this run has none of by design, are not."""
+    return [m.group(0).strip() for m in re.finditer(r"^\s*\w+(?:Error|Exception):.*$", orca.text(), re.MULTILINE)
+            if not re.search(r"speech", m.group(0), re.IGNORECASE)]
 
 
 def expect_said(run, orca, moment, patterns, timeout=ui.STEP_TIMEOUT):
@@ -275,9 +277,8 @@ def practise(run, orca):
     ui.wait_focus("第4题，共4题，简答题", "heading")
     run.check(not ui.find_all(STEMS[1], "label") and not ui.find_all(STEMS[2], "label"),
               "the pages not shown are in the tree")
-    run.check(ui.find_all("第4题，共4题，简答题", "heading", contains=None) and
-              STEMS[3] in ui.text_of_text(ui.find("第4题，共4题，简答题", "heading")),
-              "the stem shown is not read with its question's heading")
+    heading = ui.text_of_text(ui.find("第4题，共4题，简答题", "heading"))
+    run.check(STEMS[3] in heading, "the stem shown is not read with its question's heading: %r" % heading)
     flat_review(run, orca, "question screen")
 
     run.step("Orca on the report: its figures as it comes")
