@@ -248,6 +248,8 @@ def practise(run, orca):
          [r"^材料", re.escape(MATERIAL)]),
         ("on the move by the arrow key", lambda: ui.key("Right"),
          [r"第2题，共4题，单选题", re.escape(STEMS[1])]),
+        # Read again at will: Orca's Say All (the plus of the keypad).
+        ("on Orca's Say All", lambda: ui.key("KP_Add"), [r"第2题，共4题，单选题", re.escape(STEMS[1])]),
         # The answer keys are z, x, c and v for A to D.
         ("on a single choice by its key, and the move after it", lambda: ui.key("c"),
          [r"已选择 C", r"第3题，共4题，多选题", re.escape(STEMS[2])]),
@@ -341,6 +343,7 @@ def screenreader(run):
         orca.wait_spoken("登录成功", "the sign-in", timeout=30)
         expect_texts(run, "home")
         expect_no_key_bindings(run)
+        flat_review(run, orca, "home screen")
 
         run.step("a locked row is read with its lock and its count")
         orca.mark()
