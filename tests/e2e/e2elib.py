@@ -249,16 +249,7 @@ def name_of(acc):
 
 def text_of(acc):
     """What the user reads on a control: its name, else its text."""
-    name = name_of(acc)
-    if name:
-        return name
-    try:
-        text = acc.get_text_iface()
-        if text is not None:
-            return text.get_text(0, text.get_character_count()) or ""
-    except Exception:
-        pass
-    return ""
+    return name_of(acc) or text_of_text(acc)
 
 
 def text_of_text(acc):

@@ -37,11 +37,18 @@ def press_key_on(run, name, role="button", contains=None, limit=60, key="Return"
     ui.key(key)
 
 
-def expect_web_focus_released(run):
-    """Tab into the question's web content and on to a control: then no web
-    page tells the accessibility tree that it has the focus."""
-    ui.tab_until(lambda f: f.get("web"), "the question's web content")
-    ui.tab_until(lambda f: f.get("kind") == "control" and not f.get("web"), "a control after the web content")
+def expect_no_stop_in_web_content(run):
+    """Tab goes round the question screen without a stop in its web content:
+    the page is read through the question's heading, and a stop in it would
+    be silent. No web page tells the accessibility tree it has the focus."""
+    stops = []
+
+    def round_trip(focus):
+        stops.append(focus)
+        return len(stops) > 1 and focus.get("role") == "heading"
+    ui.tab_until(round_trip, "the question's heading again")
+    silent = [ui.describe_probe(f) for f in stops if f.get("web")]
+    run.check(not silent, "Tab stopped in web content: %r" % silent)
     # The engine of Qt 6.4 calls its document focused whatever has the focus:
     # what a page does cannot change that there.
     if ui.toolkit_version() < (6, 8):
@@ -52,7 +59,7 @@ def expect_web_focus_released(run):
     def pages():
         return [ui.describe(a) for a in ui.focused_all() if ui.role_name(a).startswith("document")]
     try:
-        ui.wait_for(lambda: not pages(), "no web page to say it has the focus once a control has it")
+        ui.wait_for(lambda: not pages(), "no web page to say it has the focus")
     except StepFailed:
         raise StepFailed("web pages say they have the focus beside %s: %r"
                          % (ui.describe_probe(run.keyboard_focus()), pages()))
@@ -108,8 +115,8 @@ def keys(run):
     ui.key("z")
     expect_progress(run, "2 / 2")
 
-    run.step("Tab through the question's web content: it lets the focus go")
-    expect_web_focus_released(run)
+    run.step("Tab goes round the question without a stop in its web content")
+    expect_no_stop_in_web_content(run)
 
     run.step("open the answer card and hand in from it")
     press_key_on(run, "展开答题卡")

@@ -57,9 +57,11 @@ Column {
         questionId: body.questionId
     }
 
-    // Puts the focus on the question, whose stop says which it is and reads it.
-    function takeReadingFocus() {
+    // Puts the focus on the question, whose stop says which it is and reads
+    // it; false while the page cannot take it (not enabled yet).
+    function takeReadingFocus(): bool {
         reading.forceActiveFocus(Qt.OtherFocusReason);
+        return reading.activeFocus;
     }
 
     // A choice the screen shows by colour alone is said, unless the screen

@@ -55,7 +55,8 @@ Item {
     // then says which question it is and reads it. After a move the focus
     // goes to the new question, never staying on a control of the last.
     function takeInitialFocus() {
-        if (!focusCurrentQuestion())
+        moveReadingFocus();
+        if (readingFocusPending)
             root.forceActiveFocus();
     }
     // Whether the current question's stop took the focus; false while the
@@ -66,10 +67,8 @@ Item {
         if (controller.currentMaterialId === "") {
             for (let i = 0; i < pages.count; ++i) {
                 const page = pages.itemAt(i);
-                if (page && page.isCurrent && page.body && page.body.takeReadingFocus) { // qmllint disable missing-property
-                    page.body.takeReadingFocus(); // qmllint disable missing-property
-                    return true;
-                }
+                if (page && page.isCurrent && page.body && page.body.takeReadingFocus) // qmllint disable missing-property
+                    return page.body.takeReadingFocus(); // qmllint disable missing-property
             }
             return false;
         }
@@ -80,10 +79,15 @@ Item {
         }
         return false;
     }
-    // A move whose question's view was not there yet takes the focus once it is.
+    // A move whose question's view was not there yet, or not yet enabled,
+    // takes the focus once it is.
     property bool readingFocusPending: false
     function moveReadingFocus() {
-        readingFocusPending = !focusCurrentQuestion();
+        readingFocusPending = root.visible && !focusCurrentQuestion();
+    }
+    function retryReadingFocus() {
+        if (readingFocusPending)
+            Qt.callLater(root.moveReadingFocus);
     }
     // The focus never falls to the bare window while the screen shows: a
     // stop that went with its view (a page let go, a view built anew) hands
@@ -276,6 +280,7 @@ Item {
                     readonly property bool showsCurrent: controller.currentMaterialId === ""
                     opacity: showsCurrent ? 1 : 0
                     enabled: showsCurrent
+                    onEnabledChanged: if (enabled) root.retryReadingFocus()
                     z: showsCurrent ? 1 : 0
                     readonly property bool currentReady: root.currentShown
                     readonly property int currentIndex: controller.currentIndex
@@ -303,6 +308,7 @@ Item {
                             readonly property Item body: pageBody.item as Item
 
                             objectName: "page" + questionIndex
+                            onEnabledChanged: if (enabled) root.retryReadingFocus()
                             width: pager.width
                             height: pager.height
                             // Hidden pages stay mounted but take no input.
@@ -428,6 +434,7 @@ Item {
                         readonly property alias view: materialView
 
                         objectName: isCurrent ? "materialView" : "materialViewAhead"
+                        onEnabledChanged: if (enabled) root.retryReadingFocus()
                         width: questionArea.width
                         height: questionArea.height
                         opacity: isCurrent ? 1 : 0
@@ -453,6 +460,7 @@ Item {
                                 inkIntensity: root.inkIntensity
                                 neighboursWanted: root.currentShown
                                 onCurrentLaidOut: if (slot.isCurrent) root.currentLaidOut()
+                            onPageEnabled: if (slot.isCurrent) root.retryReadingFocus()
                             }
                         }
                     }
