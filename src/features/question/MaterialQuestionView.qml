@@ -159,6 +159,7 @@ Item {
                     onIsCurrentChanged: if (isCurrent && contentShown) view.currentLaidOut()
                     // The focus waits for a current page that can take it.
                     onEnabledChanged: if (enabled) view.pageEnabled()
+                    Component.onCompleted: if (enabled) view.pageEnabled()
 
                     objectName: "materialPage" + questionIndex
                     width: pagesArea.width

@@ -309,6 +309,7 @@ Item {
 
                             objectName: "page" + questionIndex
                             onEnabledChanged: if (enabled) root.retryReadingFocus()
+                            Component.onCompleted: if (enabled) root.retryReadingFocus()
                             width: pager.width
                             height: pager.height
                             // Hidden pages stay mounted but take no input.
@@ -435,6 +436,7 @@ Item {
 
                         objectName: isCurrent ? "materialView" : "materialViewAhead"
                         onEnabledChanged: if (enabled) root.retryReadingFocus()
+                        Component.onCompleted: if (enabled) root.retryReadingFocus()
                         width: questionArea.width
                         height: questionArea.height
                         opacity: isCurrent ? 1 : 0
