@@ -89,22 +89,36 @@ Item {
         if (readingFocusPending)
             Qt.callLater(root.moveReadingFocus);
     }
-    // The focus never falls to the bare window while the screen shows: a
-    // stop that went with its view (a page let go, a view built anew) hands
-    // it back to the question.
+    // The focus never rests outside the screen while it shows: where a stop
+    // went with its view (a page let go, a view built anew) and the focus
+    // fell to the window or to what holds the screen, it goes back to the
+    // question. A control elsewhere in the window (the header) keeps it.
+    function focusFellOut(): bool {
+        const item = root.Window.activeFocusItem;
+        if (!item || item === root.Window.contentItem)
+            return true;
+        for (let up = root; up; up = up.parent) {
+            if (up === item)
+                return true;
+        }
+        return false;
+    }
+    function restoreReadingFocus() {
+        if (root.visible && focusFellOut())
+            moveReadingFocus();
+    }
     Connections {
         target: root.Window.window
         enabled: root.visible
-        function onActiveFocusItemChanged() {
-            const item = root.Window.activeFocusItem;
-            if (!item || item === root.Window.contentItem)
-                Qt.callLater(root.restoreReadingFocus);
-        }
+        function onActiveFocusItemChanged() { Qt.callLater(root.restoreReadingFocus); }
     }
-    function restoreReadingFocus() {
-        const item = root.Window.activeFocusItem;
-        if (root.visible && (!item || item === root.Window.contentItem))
-            moveReadingFocus();
+    // What no change announces (a view that takes the focus and goes in one
+    // pass) is caught a moment later.
+    Timer {
+        interval: 250
+        repeat: true
+        running: root.visible && root.Window.window !== null
+        onTriggered: root.restoreReadingFocus()
     }
 
     // The current question's content is on screen: what is laid out ahead
