@@ -246,6 +246,8 @@ def practise(run, orca):
          [r"第1题，共4题，简答题", re.escape(STEMS[0])]),
         ("on Shift+Tab to the material", lambda: ui.tab_to("材料", "heading", backwards=True),
          [r"^材料", re.escape(MATERIAL)]),
+        ("on Tab back to the question", lambda: ui.tab_to("第1题，共4题，简答题", "heading"),
+         [r"第1题，共4题，简答题", re.escape(STEMS[0])]),
         ("on the move by the arrow key", lambda: ui.key("Right"),
          [r"第2题，共4题，单选题", re.escape(STEMS[1])]),
         # Read again at will: Orca's Say All (the plus of the keypad).
