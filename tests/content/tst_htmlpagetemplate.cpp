@@ -213,33 +213,36 @@ private Q_SLOTS:
         QTest::addColumn<Graphics>("graphics");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("none") << QByteArray() << Graphics::device
-                              << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote");
+                              << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility");
         QTest::newRow("others kept") << QByteArray(" --disable-gpu ") << Graphics::device
-                                     << QByteArray("--disable-gpu --renderer-process-limit=1 --no-unsandboxed-zygote");
+                                     << QByteArray("--disable-gpu --renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility");
         QTest::newRow("user's own limit wins") << QByteArray("--renderer-process-limit=3") << Graphics::device
-                                               << QByteArray("--renderer-process-limit=3 --no-unsandboxed-zygote");
+                                               << QByteArray("--renderer-process-limit=3 --no-unsandboxed-zygote --disable-renderer-accessibility");
         QTest::newRow("bare switch counts as set") << QByteArray("--renderer-process-limit") << Graphics::device
-                                                   << QByteArray("--renderer-process-limit --no-unsandboxed-zygote");
+                                                   << QByteArray("--renderer-process-limit --no-unsandboxed-zygote --disable-renderer-accessibility");
         QTest::newRow("zygote switch not doubled")
             << QByteArray("--no-unsandboxed-zygote --renderer-process-limit=2") << Graphics::device
-            << QByteArray("--no-unsandboxed-zygote --renderer-process-limit=2");
+            << QByteArray("--no-unsandboxed-zygote --renderer-process-limit=2 --disable-renderer-accessibility");
         QTest::newRow("a longer switch is another one")
             << QByteArray("--renderer-process-limit-x=1") << Graphics::device
-            << QByteArray("--renderer-process-limit-x=1 --renderer-process-limit=1 --no-unsandboxed-zygote");
+            << QByteArray("--renderer-process-limit-x=1 --renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility");
         QTest::newRow("software graphics composite in software")
             << QByteArray() << Graphics::software
-            << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote --disable-gpu");
+            << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility --disable-gpu");
         // The program sets its flags before the application exists and
         // again once it knows the graphics: the second pass adds only what follows.
         QTest::newRow("second pass")
-            << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote") << Graphics::software
-            << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote --disable-gpu");
+            << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility") << Graphics::software
+            << QByteArray("--renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility --disable-gpu");
         QTest::newRow("no GPU switch not doubled")
             << QByteArray("--disable-gpu") << Graphics::software
-            << QByteArray("--disable-gpu --renderer-process-limit=1 --no-unsandboxed-zygote");
+            << QByteArray("--disable-gpu --renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility");
+        QTest::newRow("the user's own engine accessibility wins")
+            << QByteArray("--force-renderer-accessibility") << Graphics::device
+            << QByteArray("--force-renderer-accessibility --renderer-process-limit=1 --no-unsandboxed-zygote");
         QTest::newRow("the user's GPU choice wins")
             << QByteArray("--ignore-gpu-blocklist") << Graphics::software
-            << QByteArray("--ignore-gpu-blocklist --renderer-process-limit=1 --no-unsandboxed-zygote");
+            << QByteArray("--ignore-gpu-blocklist --renderer-process-limit=1 --no-unsandboxed-zygote --disable-renderer-accessibility");
     }
 
     void chromiumFlags()

@@ -28,6 +28,8 @@ QByteArray chromiumFlags(const QByteArray &existing, Graphics graphics)
         });
     };
     QList<const char *> flags{rendererLimitFlag, noUnsandboxedZygoteFlag};
+    if (!sets(forceEngineAccessibilityFlag))
+        flags.append(noEngineAccessibilityFlag);
     if (graphics == Graphics::software && !sets(ignoreGpuBlocklistFlag))
         flags.append(noGpuFlag);
     for (const char *flag : std::as_const(flags)) {

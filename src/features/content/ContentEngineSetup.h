@@ -14,6 +14,16 @@ namespace ContentEngineSetup {
 
 inline constexpr const char *rendererLimitFlag = "--renderer-process-limit=1";
 inline constexpr const char *noUnsandboxedZygoteFlag = "--no-unsandboxed-zygote";
+// The engine's own accessibility stays off: a screen reader reads each
+// page's words from the program's text objects. Where the engine offers its
+// own (it does unasked on newer releases), every page it lays out, shown or
+// not, tells the screen reader that its document took the focus, and the
+// reader follows that into a page nobody sees instead of the question the
+// program focused.
+// One who asks the engine for its own (to read the pages with its tools)
+// keeps it.
+inline constexpr const char *noEngineAccessibilityFlag = "--disable-renderer-accessibility";
+inline constexpr const char *forceEngineAccessibilityFlag = "--force-renderer-accessibility";
 
 // Where the desktop's OpenGL draws: on a graphics device, or on the CPU under
 // a device's name (a software rasterizer such as llvmpipe). On the latter the
@@ -27,8 +37,9 @@ inline constexpr const char *noGpuFlag = "--disable-gpu";
 inline constexpr const char *ignoreGpuBlocklistFlag = "--ignore-gpu-blocklist";
 
 // The engine's flag line with the program's flags added, each unless the
-// line already sets that switch (with a value of its own or none); on
-// software graphics also noGpuFlag, unless the line decides GPU use itself.
+// line already sets that switch (with a value of its own or none); the
+// engine's accessibility off unless the line asks for it; on software
+// graphics also noGpuFlag, unless the line decides GPU use itself.
 [[nodiscard]] QByteArray chromiumFlags(const QByteArray &existing, Graphics graphics = Graphics::device);
 
 // Whether the user chose the scene's renderer (QT_QUICK_BACKEND or

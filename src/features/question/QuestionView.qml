@@ -112,14 +112,6 @@ Item {
         enabled: root.visible
         function onActiveFocusItemChanged() { Qt.callLater(root.restoreReadingFocus); }
     }
-    // What no change announces (a view that takes the focus and goes in one
-    // pass) is caught a moment later.
-    Timer {
-        interval: 250
-        repeat: true
-        running: root.visible && root.Window.window !== null
-        onTriggered: root.restoreReadingFocus()
-    }
 
     // The current question's content is on screen: what is laid out ahead
     // (neighbour pages, the next materials' views) loads only from then on,
