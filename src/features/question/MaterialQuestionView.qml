@@ -34,8 +34,6 @@ Item {
     property real inkIntensity: 1
     property bool neighboursWanted: true
     signal currentLaidOut()
-    // The current question's page has become able to take the focus.
-    signal pageEnabled()
 
     // Its questions make one stretch of the set: one profile for all its views.
     readonly property int contentGeneration: controller ? controller.contentGeneration(pageWindow.frontIndex) : 0
@@ -44,11 +42,13 @@ Item {
     readonly property bool showsCurrent: pageWindow.frontIndex >= 0 && pageWindow.frontIndex === pageWindow.currentIndex
     // Puts the focus on the current question's stop; false while its page
     // is still to come.
-    function takeReadingFocus(): bool {
+    function takeReadingFocus() {
         for (let i = 0; i < pageRepeater.count; ++i) {
             const page = pageRepeater.itemAt(i);
-            if (page && page.isCurrent) // qmllint disable missing-property
-                return page.body.takeReadingFocus(); // qmllint disable missing-property
+            if (page && page.isCurrent) { // qmllint disable missing-property
+                page.body.takeReadingFocus(); // qmllint disable missing-property
+                return true;
+            }
         }
         return false;
     }
@@ -157,9 +157,6 @@ Item {
                     property bool contentShown: false
                     readonly property QuestionBodyView body: pageBody
                     onIsCurrentChanged: if (isCurrent && contentShown) view.currentLaidOut()
-                    // The focus waits for a current page that can take it.
-                    onEnabledChanged: if (enabled) view.pageEnabled()
-                    Component.onCompleted: if (enabled) view.pageEnabled()
 
                     objectName: "materialPage" + questionIndex
                     width: pagesArea.width

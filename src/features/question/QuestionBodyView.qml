@@ -57,15 +57,9 @@ Column {
         questionId: body.questionId
     }
 
-    // Puts the focus on the question, whose stop says which it is and reads
-    // it; false while the page cannot take it (not enabled yet).
-    function takeReadingFocus(): bool {
-        // A page not yet enabled waits: a focus given it now would be taken
-        // away again as it is enabled (Qt 6.8 gives it all the same).
-        if (!reading.enabled)
-            return false;
+    // Puts the focus on the question, whose stop says which it is and reads it.
+    function takeReadingFocus() {
         reading.forceActiveFocus(Qt.OtherFocusReason);
-        return reading.activeFocus;
     }
 
     // A choice the screen shows by colour alone is said, unless the screen

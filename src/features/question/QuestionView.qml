@@ -55,8 +55,7 @@ Item {
     // then says which question it is and reads it. After a move the focus
     // goes to the new question, never staying on a control of the last.
     function takeInitialFocus() {
-        moveReadingFocus();
-        if (readingFocusPending)
+        if (!focusCurrentQuestion())
             root.forceActiveFocus();
     }
     // Whether the current question's stop took the focus; false while the
@@ -67,8 +66,10 @@ Item {
         if (controller.currentMaterialId === "") {
             for (let i = 0; i < pages.count; ++i) {
                 const page = pages.itemAt(i);
-                if (page && page.isCurrent && page.body && page.body.takeReadingFocus) // qmllint disable missing-property
-                    return page.body.takeReadingFocus(); // qmllint disable missing-property
+                if (page && page.isCurrent && page.body && page.body.takeReadingFocus) { // qmllint disable missing-property
+                    page.body.takeReadingFocus(); // qmllint disable missing-property
+                    return true;
+                }
             }
             return false;
         }
@@ -79,38 +80,27 @@ Item {
         }
         return false;
     }
-    // A move whose question's view was not there yet, or not yet enabled,
-    // takes the focus once it is.
+    // A move whose question's view was not there yet takes the focus once it is.
     property bool readingFocusPending: false
     function moveReadingFocus() {
-        readingFocusPending = root.visible && !focusCurrentQuestion();
+        readingFocusPending = !focusCurrentQuestion();
     }
-    function retryReadingFocus() {
-        if (readingFocusPending)
-            Qt.callLater(root.moveReadingFocus);
-    }
-    // The focus never rests outside the screen while it shows: where a stop
-    // went with its view (a page let go, a view built anew) and the focus
-    // fell to the window or to what holds the screen, it goes back to the
-    // question. A control elsewhere in the window (the header) keeps it.
-    function focusFellOut(): bool {
-        const item = root.Window.activeFocusItem;
-        if (!item || item === root.Window.contentItem)
-            return true;
-        for (let up = root; up; up = up.parent) {
-            if (up === item)
-                return true;
-        }
-        return false;
-    }
-    function restoreReadingFocus() {
-        if (root.visible && focusFellOut())
-            moveReadingFocus();
-    }
+    // The focus never falls to the bare window while the screen shows: a
+    // stop that went with its view (a page let go, a view built anew) hands
+    // it back to the question.
     Connections {
         target: root.Window.window
         enabled: root.visible
-        function onActiveFocusItemChanged() { Qt.callLater(root.restoreReadingFocus); }
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            if (!item || item === root.Window.contentItem)
+                Qt.callLater(root.restoreReadingFocus);
+        }
+    }
+    function restoreReadingFocus() {
+        const item = root.Window.activeFocusItem;
+        if (root.visible && (!item || item === root.Window.contentItem))
+            moveReadingFocus();
     }
 
     // The current question's content is on screen: what is laid out ahead
@@ -286,7 +276,6 @@ Item {
                     readonly property bool showsCurrent: controller.currentMaterialId === ""
                     opacity: showsCurrent ? 1 : 0
                     enabled: showsCurrent
-                    onEnabledChanged: if (enabled) root.retryReadingFocus()
                     z: showsCurrent ? 1 : 0
                     readonly property bool currentReady: root.currentShown
                     readonly property int currentIndex: controller.currentIndex
@@ -314,8 +303,6 @@ Item {
                             readonly property Item body: pageBody.item as Item
 
                             objectName: "page" + questionIndex
-                            onEnabledChanged: if (enabled) root.retryReadingFocus()
-                            Component.onCompleted: if (enabled) root.retryReadingFocus()
                             width: pager.width
                             height: pager.height
                             // Hidden pages stay mounted but take no input.
@@ -441,8 +428,6 @@ Item {
                         readonly property alias view: materialView
 
                         objectName: isCurrent ? "materialView" : "materialViewAhead"
-                        onEnabledChanged: if (enabled) root.retryReadingFocus()
-                        Component.onCompleted: if (enabled) root.retryReadingFocus()
                         width: questionArea.width
                         height: questionArea.height
                         opacity: isCurrent ? 1 : 0
@@ -468,7 +453,6 @@ Item {
                                 inkIntensity: root.inkIntensity
                                 neighboursWanted: root.currentShown
                                 onCurrentLaidOut: if (slot.isCurrent) root.currentLaidOut()
-                            onPageEnabled: if (slot.isCurrent) root.retryReadingFocus()
                             }
                         }
                     }
