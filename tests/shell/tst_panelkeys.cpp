@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -388,6 +389,83 @@ private Q_SLOTS:
         QCOMPARE(model()->answers().value(QStringLiteral("q1")), QStringLiteral("C"));
         QVERIFY(press(QStringLiteral("Right")));
         QCOMPARE(model()->currentQuestionIndex(), 2);
+    }
+
+    // The control a keyboard user Tabbed to keeps the focus while the user
+    // is away: another window taken and the panel's back, the panel hidden
+    // by its hot key and shown again, a card opened and closed. Only a new
+    // question moves it.
+    void focusStaysWhereTheUserLeftIt_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("away");
+        for (const char *control : {"optionB", "confirmButton"}) {
+            for (const char *away : {"another window", "hot key", "auto-hide", "card"})
+                QTest::addRow("%s, %s", control, away) << QString::fromLatin1(control) << QString::fromLatin1(away);
+        }
+    }
+    void focusStaysWhereTheUserLeftIt()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, away);
+        // The ink card is the see-through look's.
+        showScreen(AppScreen::questions, away == QLatin1String("card"));
+        // The middle question takes several answers: one chosen enables its confirmation.
+        QVERIFY(press(QStringLiteral("z")));
+        QQuickItem *page = item("page1");
+        QVERIFY(page);
+        QPointer<QQuickItem> target = findItem(page, control);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isEnabled());
+        for (int presses = 0; presses < 20 && panel()->activeFocusItem() != target; ++presses)
+            QVERIFY(press(QStringLiteral("Tab")));
+        QCOMPARE(panel()->activeFocusItem(), target.data());
+
+        if (away == QLatin1String("another window")) {
+            QWindow other;
+            other.setGeometry(panel()->geometry().right() + 20, 40, 200, 200);
+            other.show();
+            QTRY_VERIFY(other.isExposed());
+            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(other.winId())}));
+            QTRY_VERIFY(other.isActive() && !panel()->isActive());
+            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(panel()->winId())}));
+        } else if (away == QLatin1String("hot key")) {
+            // The panel never sees its hot key: the grab takes it.
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+z")}));
+            // Hidden, it has given up the keyboard (the X platform lets a
+            // moment pass first, for a focus that may come back at once).
+            QTRY_VERIFY(!panel()->isVisible() && !panel()->isActive());
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+z")}));
+            QTRY_VERIFY(panel()->isVisible());
+        } else if (away == QLatin1String("auto-hide")) {
+            model()->setHoverAutoHideEnabled(true);
+            const auto autoHideOff = qScopeGuard([this] { model()->setHoverAutoHideEnabled(false); });
+            const QRect place = panel()->geometry();
+            QVERIFY(movePointer(QPointF(place.right() + 120, place.center().y())));
+            QTRY_VERIFY(!panel()->isVisible() && !panel()->isActive());
+            QVERIFY(movePointer(place.center()));
+            QTRY_VERIFY(panel()->isVisible() && panel()->isExposed());
+            // It comes back under the pointer without the keyboard, which a
+            // click beside the question's content gives it.
+            QTRY_VERIFY(page->isVisible() && page->height() > 20);
+            QVERIFY(clickAt(page->mapToGlobal(QPointF(10, page->height() - 10))));
+        } else {
+            QQuickItem *inkButton = item("inkButton");
+            QTRY_VERIFY(inkButton && inkButton->isVisible());
+            QVERIFY(clickAt(inkButton->mapToGlobal(QPointF(14, 14))));
+            QTRY_VERIFY(rootState()->showingInkColorSettings());
+            QTRY_VERIFY(panel()->activeFocusItem() && panel()->activeFocusItem() != target);
+            QVERIFY(press(QStringLiteral("Escape")));
+            QTRY_VERIFY(!rootState()->showingInkColorSettings());
+        }
+        QTRY_VERIFY(panel()->isActive());
+        QTRY_COMPARE(panel()->activeFocusItem(), target.data());
+        // And nothing put it elsewhere a moment later, once the panel drew again.
+        QSignalSpy frames(panel(), &QQuickWindow::frameSwapped);
+        panel()->update();
+        QTRY_VERIFY(frames.size() > 0);
+        QCOMPARE(panel()->activeFocusItem(), target.data());
+        QCOMPARE(model()->currentQuestionIndex(), 1);
     }
 
 private:

@@ -87,7 +87,9 @@ Item {
     }
     // The focus never falls to the bare window while the screen shows: a
     // stop that went with its view (a page let go, a view built anew) hands
-    // it back to the question.
+    // it back to the question. A window the user left (for another, or
+    // hidden) has no focus item until it is back, and then the control it
+    // had: that is no fall, and the focus stays where the user put it.
     Connections {
         target: root.Window.window
         enabled: root.visible
@@ -98,8 +100,9 @@ Item {
         }
     }
     function restoreReadingFocus() {
+        const window = root.Window.window;
         const item = root.Window.activeFocusItem;
-        if (root.visible && (!item || item === root.Window.contentItem))
+        if (root.visible && window && window.active && (!item || item === root.Window.contentItem))
             moveReadingFocus();
     }
 
