@@ -151,9 +151,23 @@ void ContentText::setHtml(const QString &html)
     if (m_html == html)
         return;
     m_html = html;
+    Q_EMIT htmlChanged();
+    wordsChanged();
+}
+
+void ContentText::setPlainText(const QString &text)
+{
+    if (m_plainText == text)
+        return;
+    m_plainText = text;
+    Q_EMIT plainTextChanged();
+    wordsChanged();
+}
+
+void ContentText::wordsChanged()
+{
     m_wordsKnown = false;
     m_words.clear();
-    Q_EMIT htmlChanged();
     if (!QAccessible::isActive() || !isComponentComplete())
         return;
     if (m_heading.isEmpty()) {
@@ -188,7 +202,9 @@ void ContentText::focusInEvent(QFocusEvent *event)
 QString ContentText::words() const
 {
     if (!m_wordsKnown) {
-        m_words = HtmlPlainText::readableText(m_html);
+        const QString fragment = m_html.isEmpty() ? QString() : HtmlPlainText::readableText(m_html);
+        m_words = m_plainText.isEmpty() || fragment.isEmpty() ? m_plainText + fragment
+                                                              : m_plainText + QLatin1Char('\n') + fragment;
         m_wordsKnown = true;
     }
     return m_words;

@@ -15,6 +15,10 @@
 // the focus by Tab when `activeFocusOnTab` is set, and takes no key of its
 // own: Space and Return stay the window's answering keys.
 //
+// Words that are not HTML (a past paper's section: its count and
+// description) are given as `plainText`, read as they stand before the
+// fragment's.
+//
 // The words are worked out only when a screen reader asks for them, once per
 // fragment: without one, a page pays nothing for them.
 class ContentText : public FocusControl
@@ -24,6 +28,7 @@ class ContentText : public FocusControl
 
     Q_PROPERTY(QString html READ html WRITE setHtml NOTIFY htmlChanged)
     Q_PROPERTY(QString heading READ heading WRITE setHeading NOTIFY headingChanged)
+    Q_PROPERTY(QString plainText READ plainText WRITE setPlainText NOTIFY plainTextChanged)
 
 public:
     explicit ContentText(QQuickItem *parent = nullptr);
@@ -32,6 +37,8 @@ public:
     void setHtml(const QString &html);
     [[nodiscard]] QString heading() const { return m_heading; }
     void setHeading(const QString &heading);
+    [[nodiscard]] QString plainText() const { return m_plainText; }
+    void setPlainText(const QString &text);
 
     // The fragment's words as a screen reader reads them.
     [[nodiscard]] QString words() const;
@@ -41,14 +48,20 @@ public:
 Q_SIGNALS:
     void htmlChanged();
     void headingChanged();
+    void plainTextChanged();
 
 protected:
     void componentComplete() override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    // The words are to be worked out again; a screen reader hears of a text
+    // whose name they are.
+    void wordsChanged();
+
     QString m_html;
     QString m_heading;
+    QString m_plainText;
     mutable QString m_words;
     mutable bool m_wordsKnown = false;
 };

@@ -5,7 +5,8 @@ import Vuzo
 // while `wanted`, shown while its screen is current. A view's text-editing
 // pause is forwarded, and ended should the view go away in the middle of it.
 // A screen that comes into view takes the keyboard focus: on its first
-// control, or where its own takeInitialFocus() puts it.
+// control, or where its own takeInitialFocus() puts it, unless the focus is
+// in it already.
 Loader {
     id: slot
     required property int screen
@@ -31,6 +32,10 @@ Loader {
 
     function takeFocus() {
         if (!item || !visible)
+            return;
+        // Already within it (the view put it on its content as it was built,
+        // and the user may have moved it on since): it stays.
+        if (FocusChain.contains(item, Window.activeFocusItem))
             return;
         // A screen may say where its focus starts.
         if (typeof item.takeInitialFocus === "function") { // qmllint disable missing-property

@@ -533,7 +533,10 @@ private Q_SLOTS:
         QTest::newRow("a less-than that is no tag") << "x < 3" << 0 << "x < 3";
         QTest::newRow("HTML, right") << "<p>H<sub>2</sub>O</p>" << 1 << "H2O，正确";
         QTest::newRow("HTML, wrong pick") << "<p>上海</p>" << -1 << "上海，错选";
-        QTest::newRow("an image only, wrong pick") << "<p><img src=\"https://img.example.com/a.png\"></p>" << 2 << "错选";
+        QTest::newRow("an image only, wrong pick")
+            << "<p><img src=\"https://img.example.com/a.png\"></p>" << 2 << "图片，错选";
+        QTest::newRow("an image by its words") << "<p><img src=\"a.png\" alt=\"三角形\"></p>" << 0 << "三角形";
+        QTest::newRow("an image amid text") << "<p>约<img src=\"f.png\" alt=\"\">平方米</p>" << 0 << "约 图片 平方米";
         QTest::newRow("empty") << "" << 0 << "";
     }
     void optionDescription()

@@ -6,6 +6,7 @@
 #include "TestAppModel.h"
 #include "ViewTestSupport.h"
 
+#include "models/RealExamSection.h"
 #include "views/AnswerStatusCircleStyle.h"
 #include "views/RootViewState.h"
 #include "views/ScreenReaderEvents.h"
@@ -537,6 +538,70 @@ private Q_SLOTS:
         QTRY_VERIFY(!box->state().checked);
         QTRY_COMPARE(spoken(), (QStringList{QStringLiteral("已选择 B"), QStringLiteral("已取消选择 B")}));
         QCOMPARE(focusedHeading().value(0), QStringLiteral("第3题，共3题，多选题"));
+    }
+
+    // A past paper's section page is read as a question is: the focus on its
+    // title, which says the part and then what the page says of it, once.
+    // Tab reaches the button that enters the part; the question after it
+    // takes the focus. A figure option is read by its figure's words.
+    void sectionPageAndFigureOptionsAreRead()
+    {
+        showRootView();
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        Question figures = readingQuestion(QStringLiteral("q0"));
+        figures.questionOptions = {QStringLiteral("<p><img src=\"a.png\" alt=\"三角形\"></p>"),
+                                   QStringLiteral("<p><img src=\"b.png\"></p>")};
+        const QList<Question> set{
+            Question::makeSectionIntro(RealExamSection{0, 0, QStringLiteral("第一部分 判断推理"),
+                                                       QStringLiteral("本部分包括图形推理。")},
+                                       0),
+            figures};
+        m_model->setQuestions(set);
+        m_model->setCurrentQuestionIndex(0);
+        heard.clear();
+        m_model->setScreen(AppScreen::questions);
+
+        const auto focused = [&] {
+            QQuickItem *item = m_view->activeFocusItem();
+            return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        };
+        const auto focusedHeading = [&] {
+            QAccessibleInterface *accessible = focused();
+            if (!accessible || accessible->role() != QAccessible::Heading)
+                return QStringList{QStringLiteral("<no heading has the focus>")};
+            QAccessibleTextInterface *text = accessible->textInterface();
+            return QStringList{accessible->text(QAccessible::Name),
+                               text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>")};
+        };
+        const auto focusHeard = [&] {
+            QObject *item = m_view->activeFocusItem();
+            return std::any_of(heard.cbegin(), heard.cend(),
+                               [&](const Heard &e) { return e.type == QAccessible::Focus && e.object == item; });
+        };
+        QTRY_COMPARE(focusedHeading(), (QStringList{QStringLiteral("第一部分 判断推理"),
+                                                    QStringLiteral("第一部分 判断推理\n共 1 题\n本部分包括图形推理。")}));
+        QVERIFY(focusHeard());
+        // Each of its words once: the texts the heading reads are not read beside it.
+        const QString tree = treeWords(QAccessible::queryAccessibleInterface(m_view.get())).join(u'|');
+        QCOMPARE(tree.count(QStringLiteral("本部分包括图形推理。")), 1);
+        QCOMPARE(tree.count(QStringLiteral("共 1 题")), 1);
+
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTRY_COMPARE(focused() ? focused()->text(QAccessible::Name) : QString(), QStringLiteral("进入本题型"));
+        QCOMPARE(focused()->role(), QAccessible::Button);
+        heard.clear();
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTRY_COMPARE(focusedHeading().value(0), QStringLiteral("第1题，共1题，单选题"));
+        QVERIFY(focusHeard());
+
+        QQuickItem *page = findItem(m_view->rootObject(), QStringLiteral("page1"));
+        QVERIFY(page);
+        QQuickItem *named = findItem(page, QStringLiteral("optionA"));
+        QQuickItem *bare = findItem(page, QStringLiteral("optionB"));
+        QVERIFY(named && bare);
+        QCOMPARE(QAccessible::queryAccessibleInterface(named)->text(QAccessible::Description), QStringLiteral("三角形"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(bare)->text(QAccessible::Description), QStringLiteral("图片"));
     }
 };
 

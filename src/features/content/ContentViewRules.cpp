@@ -77,7 +77,8 @@ int ContentViewRules::optionContentStyle(double fontSize)
 
 QString ContentViewRules::optionDescription(const QString &content, int feedback)
 {
-    const QString words = hasMarkup(content) ? HtmlPlainText::plainText(content)
+    // An image is read as a stem's are: a figure option is more than its letter.
+    const QString words = hasMarkup(content) ? HtmlPlainText::readableText(content)
                                              : decodeCharacterReferences(content).trimmed();
     if (feedback == 0)
         return words;

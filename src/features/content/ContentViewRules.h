@@ -58,8 +58,9 @@ public:
     // and trimmed, character references decoded; empty for other HTML.
     Q_INVOKABLE [[nodiscard]] static QString paragraphText(const QString &html);
     // What a screen reader reads after a choice option's letter: the
-    // option's words (plain or HTML content) and, once the option is marked,
-    // its mark ("正确" for feedback 1, "错选" for any other non-zero value).
+    // option's words (plain or HTML content, its images by their words) and,
+    // once the option is marked, its mark ("正确" for feedback 1, "错选" for
+    // any other non-zero value).
     Q_INVOKABLE [[nodiscard]] static QString optionDescription(const QString &content, int feedback);
     // The text colour, type size and line height (px) of a content page.
     Q_INVOKABLE [[nodiscard]] static QColor contentTextColor(double textOpacity, const QString &inkHex);

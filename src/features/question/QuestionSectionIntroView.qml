@@ -16,13 +16,22 @@ Item {
 
     implicitHeight: stack.implicitHeight
 
+    // Puts the focus on the section's title, which a screen reader reads
+    // with the count and the description under it.
+    function takeReadingFocus() {
+        reading.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     Column {
         id: stack
         width: Math.min(700, intro.width)
         spacing: 18
 
         AppText {
+            id: title
             objectName: "sectionTitle"
+            // Read by the stop over it.
+            decorative: true
             width: parent.width
             text: intro.sectionTitle
             textFormat: Text.PlainText
@@ -30,6 +39,22 @@ Item {
             font.pixelSize: 24
             font.weight: Font.DemiBold
             color: Theme.appTitle
+
+            // Where the focus rests on the section, as on a question: its
+            // title, then what the page says of it, from one object.
+            ContentText {
+                id: reading
+                objectName: "sectionReading"
+                anchors.fill: parent
+                activeFocusOnTab: true
+                heading: intro.sectionTitle
+                plainText: countText.text + "\n" + descriptionText.text
+                FocusRing {
+                    z: 1000
+                    visible: reading.focusVisible
+                    radius: 6
+                }
+            }
         }
         Row {
             spacing: 6
@@ -41,7 +66,9 @@ Item {
                 color: Theme.appSecondary
             }
             AppText {
+                id: countText
                 objectName: "sectionCount"
+                decorative: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: intro.controller.sectionCountText(intro.questionCount)
                 textFormat: Text.PlainText
@@ -51,7 +78,9 @@ Item {
             }
         }
         AppText {
+            id: descriptionText
             objectName: "sectionDescription"
+            decorative: true
             width: parent.width
             text: intro.controller.sectionDescriptionText(intro.sectionDescription)
             textFormat: Text.PlainText

@@ -55,7 +55,8 @@ Item {
     // then says which question it is and reads it. After a move the focus
     // goes to the new question, never staying on a control of the last.
     function takeInitialFocus() {
-        if (!focusCurrentQuestion())
+        moveReadingFocus();
+        if (readingFocusPending)
             root.forceActiveFocus();
     }
     // Whether the current question's stop took the focus; false while the
