@@ -343,6 +343,7 @@ int main(int argc, char *argv[])
     const QSet<qint64> excluded{service.processId()};
 
     APIClient client(serviceAddress->toString());
+    APIClient &before = APIClient::shared();
     APIClient::setShared(&client);
     int status = 0;
     {
@@ -413,7 +414,7 @@ int main(int argc, char *argv[])
         }
         delegate.applicationWillTerminate();
     }
-    APIClient::setShared(nullptr);
+    APIClient::setShared(&before);
     service.kill();
     service.waitForFinished(5000);
     return status;

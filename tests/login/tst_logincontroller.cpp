@@ -482,8 +482,8 @@ private Q_SLOTS:
         QVERIFY(!controller.openLink(QUrl()));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.opened,
-                 (QList<QUrl>{AccountSites::userAgreementUrl(QStringLiteral(VUZO_API_BASE_URL)),
-                              AccountSites::privacyPolicyUrl(QStringLiteral(VUZO_API_BASE_URL))}));
+                 (QList<QUrl>{AccountSites::userAgreementUrl(APIClient::shared().baseURL()),
+                              AccountSites::privacyPolicyUrl(APIClient::shared().baseURL())}));
     }
 
     void appLogo()

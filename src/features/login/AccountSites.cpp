@@ -1,5 +1,7 @@
 #include "AccountSites.h"
 
+#include "networking/APIClient.h"
+
 #include <QStringList>
 
 namespace {
@@ -49,15 +51,15 @@ QUrl AccountSites::privacyPolicyUrl(const QString &baseUrl)
 
 QUrl AccountSites::shopOrigin()
 {
-    return shopOrigin(QStringLiteral(VUZO_API_BASE_URL));
+    return shopOrigin(APIClient::shared().baseURL());
 }
 
 QUrl AccountSites::userAgreementUrl()
 {
-    return userAgreementUrl(QStringLiteral(VUZO_API_BASE_URL));
+    return userAgreementUrl(APIClient::shared().baseURL());
 }
 
 QUrl AccountSites::privacyPolicyUrl()
 {
-    return privacyPolicyUrl(QStringLiteral(VUZO_API_BASE_URL));
+    return privacyPolicyUrl(APIClient::shared().baseURL());
 }

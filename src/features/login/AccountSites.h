@@ -4,7 +4,8 @@
 #include <QUrl>
 
 // The web addresses of the account screens, derived from the service's base
-// address (the build setting VUZO_API_BASE_URL): the shop and the static pages
+// address (the program's service client's, from the build setting
+// VUZO_API_BASE_URL unless a test aims it elsewhere): the shop and the static pages
 // live on sibling hosts of the service host ("api.example.com" gives
 // "shop.example.com" and "static.example.com"); any other host is used as is.
 class AccountSites
