@@ -103,9 +103,10 @@ bool isShown(const QQuickItem *item)
 // A slider's value is a number a screen reader can read before Qt 6.8 too
 // (accessibleValue in steps of accessibleStep: the level in percent, not 1
 // for 100%), and from Qt 6.8 on the text it reads (valueText, "100%"),
-// which Qt 6.4 cannot hand over. Its range is in the same percent
-// (accessibleMinimum, accessibleMaximum): a screen reader divides by the
-// range's width, and Orca's review fails on a range of none.
+// which Qt 6.4 cannot hand over. Its range (accessibleMinimum,
+// accessibleMaximum) is a percentage's, 0 to 100: a screen reader divides the
+// value by the range's width for a share it says beside the value and alone
+// in its review, and Orca's review fails on a range of none.
 class FocusControlAccessible : public QAccessibleQuickItem
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     , public QAccessibleAttributesInterface

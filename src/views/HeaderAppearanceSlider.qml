@@ -26,12 +26,15 @@ FocusControl {
         hovering: mouse.containsMouse
     }
 
-    // What a screen reader reads: the level in percent within its range,
-    // and as its text.
+    // What a screen reader reads: the level in percent, as a number and as
+    // its text.
     readonly property real accessibleValue: Theme.roundedPercent(value)
     readonly property real accessibleStep: Theme.roundedPercent(sliderState.step)
-    readonly property real accessibleMinimum: Theme.roundedPercent(sliderState.minimum)
-    readonly property real accessibleMaximum: Theme.roundedPercent(sliderState.maximum)
+    // The range of a percentage: a screen reader works out the share it
+    // says as value / (maximum - minimum), so only 0 to 100 gives the
+    // figure shown (the level's own limits would give a second one).
+    readonly property real accessibleMinimum: 0
+    readonly property real accessibleMaximum: 100
     valueText: Theme.percentText(value)
     Accessible.role: Accessible.Slider
     Accessible.name: "明暗调节"

@@ -15,12 +15,15 @@ FocusControl {
 
     implicitHeight: 24
 
-    // What a screen reader reads: the intensity in percent within its
-    // range, and as its text.
+    // What a screen reader reads: the intensity in percent, as a number and
+    // as its text.
     readonly property real accessibleValue: Theme.roundedPercent(intensity)
     readonly property real accessibleStep: Theme.roundedPercent(InkIntensityMapping.step)
-    readonly property real accessibleMinimum: Theme.roundedPercent(InkIntensityMapping.minimum)
-    readonly property real accessibleMaximum: Theme.roundedPercent(InkIntensityMapping.maximum)
+    // The range of a percentage: a screen reader works out the share it
+    // says as value / (maximum - minimum), so only 0 to 100 gives the
+    // figure shown (the level's own limits would give a second one).
+    readonly property real accessibleMinimum: 0
+    readonly property real accessibleMaximum: 100
     valueText: Theme.percentText(intensity)
     Accessible.role: Accessible.Slider
     Accessible.name: "颜色透明度"

@@ -1,56 +1,82 @@
 #include "ScreenReaderHidden.h"
 
+#include "DrawnScreenRect.h"
+
 #include <QAccessible>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 namespace {
 
-// A leaf that is not shown: its parent lists it, and a screen reader goes
-// no further.
-class HiddenAccessible : public QAccessibleQuickItem
+// The holder is a node of its own in the tree, hidden or not, with the same
+// role throughout: a plain grouping with no name, which a screen reader
+// passes over as it reads. Hidden, it is a leaf that is not shown. What
+// lies below it is made while it may be hidden (a page laid out ahead), and
+// the bridge's clients keep the parent they first heard of for each
+// object: that parent must still be there, and still lead up to the
+// window, once the holder shows what it holds.
+class HolderAccessible : public QAccessibleQuickItem
 {
 public:
-    using QAccessibleQuickItem::QAccessibleQuickItem;
+    explicit HolderAccessible(ScreenReaderHidden *holder)
+        : QAccessibleQuickItem(holder)
+    {
+    }
 
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    [[nodiscard]] bool hidden() const { return static_cast<ScreenReaderHidden *>(item())->hidden(); }
+
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QRect rect() const override { return drawnScreenRect(item()); }
+    QStringList actionNames() const override { return {}; }
+
+    int childCount() const override { return hidden() ? 0 : QAccessibleQuickItem::childCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        return hidden() ? nullptr : QAccessibleQuickItem::child(index);
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return hidden() ? nullptr : QAccessibleQuickItem::childAt(x, y);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return hidden() ? -1 : QAccessibleQuickItem::indexOfChild(child);
+    }
     QAccessible::State state() const override
     {
+        if (!hidden())
+            return QAccessibleQuickItem::state();
         QAccessible::State state;
         state.invisible = true;
         state.offscreen = true;
         return state;
     }
-    QStringList actionNames() const override { return {}; }
 };
 
-QAccessibleInterface *hiddenFactory(const QString &, QObject *object)
+QAccessibleInterface *holderFactory(const QString &, QObject *object)
 {
     if (auto *item = qobject_cast<ScreenReaderHidden *>(object))
-        return new HiddenAccessible(item);
+        return new HolderAccessible(item);
     return nullptr;
 }
 
 // Installed as the program starts, after Qt Quick's factory: asked before it.
-void installHiddenFactory()
+void installHolderFactory()
 {
-    QAccessible::installFactory(hiddenFactory);
+    QAccessible::installFactory(holderFactory);
 }
 
 } // namespace
 
-Q_CONSTRUCTOR_FUNCTION(installHiddenFactory)
+Q_CONSTRUCTOR_FUNCTION(installHolderFactory)
 
 ScreenReaderHidden::ScreenReaderHidden(QQuickItem *parent)
     : QQuickItem(parent)
 {
-    // Listed by its parent (as a hidden leaf) instead of being passed over
-    // for its children, as an item that is no accessible of its own is.
-    QQuickItemPrivate::get(this)->isAccessible = m_hidden;
+    // Listed by its parent, hidden or not, instead of being passed over for
+    // its children as an item that is no accessible of its own is.
+    QQuickItemPrivate::get(this)->isAccessible = true;
 }
 
 void ScreenReaderHidden::setHidden(bool hidden)
@@ -58,9 +84,8 @@ void ScreenReaderHidden::setHidden(bool hidden)
     if (m_hidden == hidden)
         return;
     m_hidden = hidden;
-    // The node above lists this leaf, or what it holds, when next asked. No
-    // event says so: Qt's children-changed signal for a reorder has a form
-    // AT-SPI refuses, and a screen reader asks afresh as it reads.
-    QQuickItemPrivate::get(this)->isAccessible = hidden;
+    // The holder lists what it holds, or nothing, when next asked. No event
+    // says so: Qt's children-changed signal for a reorder has a form AT-SPI
+    // refuses, and a screen reader asks afresh as it reads.
     Q_EMIT hiddenChanged();
 }

@@ -8,9 +8,9 @@
 // is drawn for the program's own sake only, such as the page that warms the
 // content engine up (a web page reports its empty document as focused,
 // which would pull a screen reader's attention into a page nobody can see),
-// and for what lies under an open card, which takes no click or key. While
-// not hidden it is not in the tree itself: what it holds is read as if its
-// parent held it.
+// and for what lies under an open card, which takes no click or key. It is
+// a node of the tree either way (a grouping with no name, which a screen
+// reader passes over), so that what it holds always has the same parent.
 class ScreenReaderHidden : public QQuickItem
 {
     Q_OBJECT

@@ -4,21 +4,25 @@ the texts of the sign-in screen, of home and of the settings card are in the
 accessibility tree as text with their words, in both looks; a message is
 spoken as it comes (the code sent, a wrong code and why, the sign-in); no
 control reports a key binding, and none is read with a key name after it; a
-menu row's lock and the brightness slider's value are read with them; what
-lies under an open card is out of reach while it is open. Then a set with a
-material, a single, a multiple and a subjective question, practised by keys:
-what Orca says on arrival, on each move and each choice, the report's
-figures, the analysis' answers; Orca's flat review of the screens ends
-without an error in Orca."""
+menu row's lock is read with it, and the brightness slider with the one
+figure it shows, on focus and in Orca's flat review; what lies under an open
+card is out of reach while it is open. Then a set with a material, a single,
+a multiple, a subjective question and one whose options are figures,
+practised by keys: what Orca says on arrival, on each move and each choice,
+the report's figures, the analysis' answers; then a past paper's section
+page. Orca never names the window on a move inside it; its flat review of
+the screens ends without an error in Orca."""
 
 import os
 import re
 import signal
 import subprocess
 import threading
+import time
 import tty
 
 import e2elib as ui
+from e2elib import Atspi
 from road import BANK_101, BANK_102, MOBILE, pick_bank
 
 # The texts a sighted user reads, per screen: each a text of the tree.
@@ -31,14 +35,25 @@ TEXTS = {
                       "仅在题目页且应用窗口激活时生效", "显示 / 隐藏整个窗口"],
 }
 # The practice set: a subjective question on a material, a single choice, a
-# multiple choice and a subjective question, served for this menu of bank 102.
+# multiple choice, a subjective question and a single choice between figures
+# (the second of them without words of its own), served for this menu of
+# bank 102.
 PRACTICE_MENU = ("m102-11", "教育观")
-PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004")
+PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004", "q102-101")
 STEMS = ["结合材料，评析王老师的教育行为。", "素质教育的核心是：", "下列属于素质教育基本内涵的有：",
-         "请简述“以人为本”的学生观的基本内涵。"]
+         "请简述“以人为本”的学生观的基本内涵。", "下列图形中，与其他图形不同类的是："]
 MATERIAL = "王老师发现班上的小李上课经常走神"
-# Orca's own word for a check box it hears checked, in its language.
-CHECKED = r"\bchecked\b|已选中|选中"
+# A past paper of bank 102 whose questions come in parts: its first part.
+PAPER = "2024年上半年教师资格考试《综合素质》（中学）真题"
+PAPER_PART = ("一、选择题", "共 2 题", "每题只有一个或多个正确答案。")
+# Orca's own words for a check box ("checked") or a radio button
+# ("selected") it hears chosen, and not chosen, in its language: the one
+# never matches the other.
+CHECKED = r"(?<!not )\b(?:checked|selected)\b|(?<!未)选中"
+NOT_CHECKED = r"\bnot (?:checked|selected)\b|未选中"
+# Orca names the window (its title, then its role) when it believes the
+# focus entered it anew.
+WINDOW_NAMED = r"^vuzo\b|\bframe\b"
 # Key names a screen reader reads after a control when it reports them.
 KEY_NAMES = re.compile(r"\b(return|space|enter)\b", re.IGNORECASE)
 HAN = re.compile(r"[\u4e00-\u9fff]")
@@ -119,8 +134,9 @@ class Orca:
 
     def utterances(self):
         """Everything Orca has spoken, in order."""
-        # An utterance may hold line breaks (a heading's line, then its text).
-        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\{|$)", self.text(), re.MULTILINE | re.DOTALL)
+        # An utterance may hold line breaks (a heading's line, then its text);
+        # its voice follows it, alone or in a list (flat review's).
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'\s?(?:\[?\{|$)", self.text(), re.MULTILINE | re.DOTALL)
 
     def mark(self):
         """From here on, `since` lists what Orca speaks."""
@@ -128,6 +144,20 @@ class Orca:
 
     def since(self):
         return self.utterances()[self.read:]
+
+    def wait_quiet(self, quiet=1.5, limit=20):
+        """Waits until Orca has said nothing new for `quiet` seconds: the end
+        of a moment, after which a late repeat would have come. A fixed wait,
+        that only lets something said late be heard."""
+        heard = len(self.utterances())
+        since = started = time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() - started > limit:
+                raise ui.StepFailed("Orca never fell quiet (it said %r)" % self.since()[-12:])
+            time.sleep(0.1)
+            now = len(self.utterances())
+            if now != heard:
+                heard, since = now, time.monotonic()
 
     def wait_spoken(self, pattern, what, timeout=ui.STEP_TIMEOUT):
         found = ui.wait_for(lambda: next((u for u in self.since() if re.search(pattern, u)), None),
@@ -161,6 +191,23 @@ def expect_texts(run, screen):
         # Give a screen that is still coming in its time before failing.
         missing = [t for t in missing if not ui.find(t, "label")]
     run.check(not missing, "texts of the %s not in the tree as text: %r" % (screen, missing))
+
+
+def expect_roles(run, screen):
+    """Every node shown on the screen has a role. One without (an item that
+    only attached accessible properties) is taken for no object at all:
+    Orca finds nothing above a control under it, and names the window again
+    as the focus comes there."""
+    run.step("every node of the %s has a role" % screen)
+    roleless = []
+    for acc in ui.walk():
+        try:
+            if acc.get_role() == Atspi.Role.INVALID:
+                parent = acc.get_parent()
+                roleless.append("%s (under %s)" % (ui.describe(acc), ui.describe(parent) if parent else "nothing"))
+        except Exception:
+            continue
+    run.check(not roleless, "nodes without a role on the %s: %r" % (screen, roleless))
 
 
 def expect_no_key_bindings(run):
@@ -207,13 +254,22 @@ def expect_said(run, orca, moment, patterns, timeout=ui.STEP_TIMEOUT):
 
 
 def expect_not_said(run, orca, moment, pattern):
+    """Orca has not said it since the mark, to the end of the moment."""
+    orca.wait_quiet()
     run.check(not any(re.search(pattern, u) for u in orca.since()),
               "Orca said %r %s: %r" % (pattern, moment, orca.since()))
 
 
 def expect_said_once(run, orca, moment, pattern):
+    """Orca has said it once since the mark, to the end of the moment."""
+    orca.wait_quiet()
     count = sum(1 for u in orca.since() if re.search(pattern, u))
     run.check(count == 1, "Orca said %r %d times %s: %r" % (pattern, count, moment, orca.since()))
+
+
+def figures_said(utterances, pattern):
+    """The figures in what Orca said that matches pattern."""
+    return {f for u in utterances if re.search(pattern, u) for f in re.findall(r"\d+", u)}
 
 
 def flat_review(run, orca, screen):
@@ -232,58 +288,77 @@ def flat_review(run, orca, screen):
     return read
 
 
+def hear(run, orca, heard, moments):
+    """Each moment: what the user does, what Orca must then say (in order),
+    what it must say once and what never, to the moment's end; and whether
+    the focus stays within the window all the while (the default), so that
+    Orca never names the window. What it said goes to the run's record of
+    moments."""
+    for moment, act, patterns, once, never, *within in moments:
+        run.step("Orca %s" % moment)
+        orca.mark()
+        act()
+        expect_said(run, orca, moment, patterns)
+        for pattern in never + ([WINDOW_NAMED] if within != [False] else []):
+            expect_not_said(run, orca, moment, pattern)
+        for pattern in once:
+            expect_said_once(run, orca, moment, pattern)
+        heard.write("%s: %r\n" % (moment, orca.since()))
+        heard.flush()
+
+
 def practise(run, orca):
     """The question screen, the report and the analysis, by keys, hearing
-    what Orca says at each moment."""
+    what Orca says at each moment; then a past paper's section page."""
     run.fake.command("menu-questions %s %s" % (PRACTICE_MENU[0], " ".join(PRACTICE_SET)))
     pick_bank(run, BANK_101, BANK_102)
     ui.press("按知识点刷题", role="radio")
     ui.find("进入%s做题" % PRACTICE_MENU[1], "button")
 
-    # Each moment: what the user does, and what Orca must then say, in order.
-    moments = [
+    heard = open(os.path.join(run.args.output, "orca-moments.txt"), "w", encoding="utf-8")
+    title = lambda n, kind: r"第%d题，共5题，%s" % (n, kind)
+    hear(run, orca, heard, [
         ("on arrival", lambda: (ui.tab_to("进入%s做题" % PRACTICE_MENU[1], "button"), ui.key("Return")),
-         [r"第1题，共4题，简答题", re.escape(STEMS[0])]),
+         [title(1, "简答题"), re.escape(STEMS[0])], [re.escape(STEMS[0])], []),
         ("on Shift+Tab to the material", lambda: ui.tab_to("材料", "heading", backwards=True),
-         [r"^材料", re.escape(MATERIAL)]),
-        ("on Tab back to the question", lambda: ui.tab_to("第1题，共4题，简答题", "heading"),
-         [r"第1题，共4题，简答题", re.escape(STEMS[0])]),
+         [r"^材料", re.escape(MATERIAL)], [], []),
+        ("on Tab back to the question", lambda: ui.tab_to(title(1, "简答题"), "heading"),
+         [title(1, "简答题"), re.escape(STEMS[0])], [], []),
         ("on the move by the arrow key", lambda: ui.key("Right"),
-         [r"第2题，共4题，单选题", re.escape(STEMS[1])]),
+         [title(2, "单选题"), re.escape(STEMS[1])], [re.escape(STEMS[1])], []),
         # Read again at will: Orca's Say All (the plus of the keypad).
-        ("on Orca's Say All", lambda: ui.key("KP_Add"), [r"第2题，共4题，单选题", re.escape(STEMS[1])]),
+        ("on Orca's Say All", lambda: ui.key("KP_Add"), [title(2, "单选题"), re.escape(STEMS[1])], [], []),
         # The answer keys are z, x, c and v for A to D.
         ("on a single choice by its key, and the move after it", lambda: ui.key("c"),
-         [r"已选择 C", r"第3题，共4题，多选题", re.escape(STEMS[2])]),
-        ("on a multiple choice by its key", lambda: ui.key("z"), [r"已选择 A"]),
-        ("on Tab to an option", lambda: ui.tab_to("B", "option"), [r"^B\b", r"培养学生的创新精神|全面发展|面向全体"]),
-        ("on a multiple choice by Space on the focused option", lambda: ui.key("space"), [CHECKED]),
-        ("on a multiple choice by the pointer", lambda: ui.click(ui.find("D", "option")), [r"已选择 D"]),
+         [r"已选择 C", title(3, "多选题"), re.escape(STEMS[2])], [r"已选择 C"], []),
+        ("on a multiple choice by its key", lambda: ui.key("z"), [r"已选择 A"], [r"已选择 A"], []),
+        ("on Tab to an option not chosen", lambda: ui.tab_to("B", "option"),
+         [r"^B\b", NOT_CHECKED, r"促进学生全面发展"], [], [r"^B\b.*" + CHECKED]),
+        # Orca says the focused check box's new state itself; the program adds nothing.
+        ("on a multiple choice by Space on the focused option", lambda: ui.key("space"), [CHECKED], [],
+         [NOT_CHECKED, r"已选择 B"]),
+        ("on a multiple choice by the pointer", lambda: ui.click(ui.find("D", "option")), [r"已选择 D"],
+         [r"已选择 D"], []),
         ("on the confirmation and the move", lambda: (ui.tab_to("确认并进入下一题", "button"), ui.key("Return")),
-         [r"第4题，共4题，简答题", re.escape(STEMS[3])]),
-    ]
-    heard = open(os.path.join(run.args.output, "orca-moments.txt"), "w", encoding="utf-8")
-    for moment, act, patterns in moments:
-        run.step("Orca %s" % moment)
-        orca.mark()
-        act()
-        expect_said(run, orca, moment, patterns)
-        # What Orca said at each moment, for whoever reads the run.
-        heard.write("%s: %r\n" % (moment, orca.since()))
-        heard.flush()
-        if moment == "on a multiple choice by Space on the focused option":
-            # Orca says the focused check box's state itself; the program adds nothing.
-            expect_not_said(run, orca, moment, r"已选择 B")
-        if moment.startswith("on the move") or moment == "on arrival":
-            expect_said_once(run, orca, moment, re.escape(STEMS[0 if moment == "on arrival" else 1]))
+         [title(4, "简答题"), re.escape(STEMS[3])], [re.escape(STEMS[3])], []),
+    ])
 
     run.step("the focus is on the question, not on a control that went")
-    ui.wait_focus("第4题，共4题，简答题", "heading")
+    ui.wait_focus(title(4, "简答题"), "heading")
     run.check(not ui.find_all(STEMS[1], "label") and not ui.find_all(STEMS[2], "label"),
               "the pages not shown are in the tree")
-    heading = ui.text_of_text(ui.find("第4题，共4题，简答题", "heading"))
+    heading = ui.text_of_text(ui.find(title(4, "简答题"), "heading"))
     run.check(STEMS[3] in heading, "the stem shown is not read with its question's heading: %r" % heading)
+    expect_roles(run, "question screen")
     flat_review(run, orca, "question screen")
+
+    hear(run, orca, heard, [
+        ("on the move to the question of figures", lambda: ui.key("Right"),
+         [title(5, "单选题"), re.escape(STEMS[4])], [re.escape(STEMS[4])], []),
+        # A figure is read by its words, or as a picture where it has none.
+        ("on Tab to a figure option", lambda: ui.tab_to("A", "option"), [r"^A\b", NOT_CHECKED, r"三角形"], [], []),
+        ("on Tab to a figure without words", lambda: ui.tab_to("B", "option"), [r"^B\b", r"图片"], [], []),
+    ])
 
     run.step("Orca on the report: its figures as it comes")
     ui.press("展开答题卡")
@@ -292,9 +367,9 @@ def practise(run, orca):
     orca.mark()
     ui.press("确认交卷", role="button")
     ui.find("练习报告", "label", timeout=20)
-    expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+"])
+    expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+。本次练习共 5 题"])
     heard.write("on the report: %r\n" % orca.since())
-    heard.close()
+    expect_roles(run, "report")
     flat_review(run, orca, "report")
 
     run.step("Orca in the analysis: labels with their answers")
@@ -303,7 +378,29 @@ def practise(run, orca):
     ui.key("Right")
     ui.find("正确答案 C", "label")
     ui.find("你的答案 C", "label")
+    expect_roles(run, "analysis")
     flat_review(run, orca, "analysis")
+
+    run.step("back home for a past paper")
+    ui.press("练习报告")
+    ui.find("练习报告", "label")
+    ui.press("返回首页")
+    ui.find("退出登录", "button")
+    hear(run, orca, heard, [
+        # The paper is picked from its menu; its first page introduces its
+        # first part. A popup menu stands apart from the window in the tree
+        # (Orca: "[popup menu] claims to have no parent", on both releases),
+        # so the focus coming back from it enters the window, which Orca may
+        # name.
+        ("on arrival at a past paper's section page",
+         lambda: (ui.press("历年真题"), ui.press(PAPER, role="menu item")),
+         [r"^" + re.escape(PAPER_PART[0]), re.escape(PAPER_PART[1]), re.escape(PAPER_PART[2])],
+         [re.escape(PAPER_PART[2])], [], False),
+        ("on Tab to the part's button", lambda: ui.tab_to("进入本题型", "button"), [r"进入本题型"], [], []),
+        ("on entering the part", lambda: ui.key("Return"), [r"第1题，共\d+题，单选题", re.escape(STEMS[1])], [], []),
+    ])
+    expect_roles(run, "past paper's question screen")
+    heard.close()
 
 
 def screenreader(run):
@@ -345,6 +442,7 @@ def screenreader(run):
         orca.wait_spoken("登录成功", "the sign-in", timeout=30)
         expect_texts(run, "home")
         expect_no_key_bindings(run)
+        expect_roles(run, "home screen")
         flat_review(run, orca, "home screen")
 
         run.step("a locked row is read with its lock and its count")
@@ -352,13 +450,17 @@ def screenreader(run):
         ui.tab_to("进入片段阅读做题", "button")
         orca.wait_spoken(r"会员内容，1/1", "the lock and the count after the row")
 
-        run.step("the brightness slider is read with its percentage")
+        run.step("the brightness slider is read with the one figure it shows")
         orca.mark()
         ui.tab_to("明暗调节", backwards=True)
         # Qt 6.4 hands the percentage over as a number, from 6.8 on as its text.
         orca.wait_spoken(r"^明暗调节 [^\d]*100(%|\.|$)", "the slider with its percentage")
-        run.check(not any(re.search(r"^明暗调节 .*\b1\.$", u) for u in orca.since()),
-                  "the slider's level is read as a bare number: %r" % orca.since())
+        orca.wait_quiet()
+        run.check(figures_said(orca.since(), r"^明暗调节") == {"100"},
+                  "the slider at 100%% is read with another figure: %r" % orca.since())
+        reviewed = flat_review(run, orca, "slider")
+        run.check(figures_said(reviewed, r"slider") == {"100"},
+                  "Orca's flat review reads the slider at 100%% with another figure: %r" % reviewed)
         orca.mark()
         ui.key("Right")
         orca.wait_spoken(r"^105%?\.?$", "the new value")

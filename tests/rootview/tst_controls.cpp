@@ -239,22 +239,19 @@ private Q_SLOTS:
         // after one step up; none for the wheel, which reads as a description.
         QTest::addColumn<double>("steppedValue");
         QTest::addColumn<QString>("steppedText");
-        // The range, in the value's percent.
-        QTest::addColumn<double>("minimum");
-        QTest::addColumn<double>("maximum");
         QTest::newRow("brightness slider") << QByteArray(R"(HeaderAppearanceSlider {
             objectName: "control"; width: 80; height: 24; value: 1.0
             onMoved: (v) => { presses++; value = v } })") << int(Qt::Key_Right) << int(Qt::Key_Left)
-                                           << 105.0 << QStringLiteral("105%") << 35.0 << 165.0;
+                                           << 105.0 << QStringLiteral("105%");
         QTest::newRow("ink intensity slider") << QByteArray(R"(InkIntensitySlider {
             objectName: "control"; width: 200; height: 24; intensity: 0.5
             onMoved: (v) => { presses++; intensity = v } })") << int(Qt::Key_Up) << int(Qt::Key_Down)
-                                              << 55.0 << QStringLiteral("55%") << 10.0 << 100.0;
+                                              << 55.0 << QStringLiteral("55%");
         QTest::newRow("colour wheel, saturation") << QByteArray(R"(HSVColorWheel {
             objectName: "control"; width: 190; height: 190; hue: 0.5; saturation: 0.5
             property real value: saturation
             onPicked: (h, s) => { presses++; hue = h; saturation = s } })") << int(Qt::Key_Up) << int(Qt::Key_Down)
-                                                  << 0.0 << QString() << 0.0 << 0.0;
+                                                  << 0.0 << QString();
     }
     void arrowKeysStepSliders()
     {
@@ -263,8 +260,6 @@ private Q_SLOTS:
         QFETCH(int, downKey);
         QFETCH(double, steppedValue);
         QFETCH(QString, steppedText);
-        QFETCH(double, minimum);
-        QFETCH(double, maximum);
         QVERIFY(loadControl(qml, false));
         QQuickItem *control = item("control");
         const char *valueName = control->property("intensity").isValid() ? "intensity" : "value";
@@ -284,10 +279,13 @@ private Q_SLOTS:
             QVERIFY(accessible->valueInterface());
             QCOMPARE(accessible->valueInterface()->currentValue().toDouble(), steppedValue);
             QCOMPARE(accessible->valueInterface()->minimumStepSize().toDouble(), 5.0);
-            // The range in the value's own percent: a screen reader divides
-            // by its width (Orca's review failed on a range of none).
-            QCOMPARE(accessible->valueInterface()->minimumValue().toDouble(), minimum);
-            QCOMPARE(accessible->valueInterface()->maximumValue().toDouble(), maximum);
+            // A screen reader works a share out of the value and says it
+            // beside it (and alone in its review): value / (maximum -
+            // minimum), which must be the figure on screen, not a second one.
+            const double minimum = accessible->valueInterface()->minimumValue().toDouble();
+            const double maximum = accessible->valueInterface()->maximumValue().toDouble();
+            QVERIFY(maximum > minimum);
+            QCOMPARE(qRound(steppedValue / (maximum - minimum) * 100), qRound(steppedValue));
             QVERIFY(accessible->text(QAccessible::Description).isEmpty());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
             QAccessibleAttributesInterface *attributes = accessible->attributesInterface();

@@ -10,6 +10,7 @@
 #include "views/AnswerStatusCircleStyle.h"
 #include "views/RootViewState.h"
 #include "views/ScreenReaderEvents.h"
+#include "views/ScreenReaderHidden.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
@@ -459,6 +460,44 @@ private Q_SLOTS:
         sheet.reset();
         QTRY_VERIFY(reachable(QStringLiteral("退出登录")));
         QVERIFY(!reachable(QStringLiteral("关闭")));
+    }
+
+    // A control made while what holds it is hidden (a page laid out ahead)
+    // has the parent, once shown, that it had then: a screen reader keeps the
+    // parent it first heard of, and finds its way up to the window through
+    // it, each step listing the one below.
+    void hiddenThenShownKeepsItsParent()
+    {
+        QQuickItem *scene = loadScene(R"(import QtQuick
+            import Vuzo
+            Item {
+                width: 400; height: 300
+                ScreenReaderHidden {
+                    objectName: "holder"
+                    anchors.fill: parent
+                    AppControl { objectName: "control"; width: 80; height: 30; text: "下一题" }
+                }
+            })");
+        QVERIFY(scene);
+        auto *holder = qobject_cast<ScreenReaderHidden *>(findItem(scene, QStringLiteral("holder")));
+        QVERIFY(holder && holder->hidden());
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(findItem(scene, QStringLiteral("control")));
+        QAccessibleInterface *heardParent = control->parent();
+        QVERIFY(heardParent);
+        const QAccessible::Role heardRole = heardParent->role();
+        QVERIFY(!QStringList(treeWords(QAccessible::queryAccessibleInterface(m_window.get()))).contains(QStringLiteral("下一题")));
+
+        holder->setHidden(false);
+        QCOMPARE(control->parent(), heardParent);
+        QCOMPARE(heardParent->role(), heardRole);
+        QVERIFY(heardRole != QAccessible::NoRole);
+        QVERIFY(heardParent->text(QAccessible::Name).isEmpty());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
+        for (QAccessibleInterface *node = control; node != window; node = node->parent()) {
+            QVERIFY2(node->parent(), "the way up ends before the window");
+            QVERIFY(node->parent()->indexOfChild(node) >= 0);
+            QVERIFY(!node->state().invisible);
+        }
     }
 
     // The question screen as a screen reader meets it: the focus on the

@@ -256,7 +256,11 @@ void FakeService::questionByMenuId(const QJsonObject &body, Reply &reply)
         questions = set.value(QStringLiteral("questionList")).toArray();
         materials = set.value(QStringLiteral("materialsList")).toArray();
     } else if (m_menuQuestions.contains(menuId)) {
-        const QJsonArray pool = m_questionPools.value(bankId).toObject().value(QStringLiteral("questionList")).toArray();
+        // The bank's questions, and those of no menu that a test names alone.
+        const QJsonObject bank = m_questionPools.value(bankId).toObject();
+        QJsonArray pool = bank.value(QStringLiteral("questionList")).toArray();
+        for (const QJsonValue &value : bank.value(QStringLiteral("namedOnly")).toArray())
+            pool.append(value);
         for (const QString &id : m_menuQuestions.value(menuId)) {
             for (const QJsonValue &value : pool) {
                 if (value.toObject().value(QStringLiteral("id")).toString() == id && questions.size() < pageSize)

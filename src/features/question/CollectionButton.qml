@@ -37,6 +37,10 @@ Item {
         objectName: "collectControl"
         anchors.fill: parent
         enabled: collectState.enabled
+        // A neighbour page's (disabled with its page) is not in the tree. The
+        // frame holds no accessible of its own: one without a role breaks the
+        // chain a screen reader walks from the button up to the window.
+        Accessible.ignored: !button.enabled
         opacity: enabled ? 1 : 0.5
         text: collectState.text
         Accessible.description: collectState.toolTip

@@ -146,7 +146,6 @@ Column {
         CollectionButton {
             id: collect
             objectName: "collectButton"
-            Accessible.ignored: !body.enabled
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             questionId: body.questionId
