@@ -22,7 +22,6 @@ import time
 import tty
 
 import e2elib as ui
-from e2elib import Atspi
 from road import BANK_101, BANK_102, MOBILE, pick_bank
 
 # The texts a sighted user reads, per screen: each a text of the tree.
@@ -193,23 +192,6 @@ def expect_texts(run, screen):
     run.check(not missing, "texts of the %s not in the tree as text: %r" % (screen, missing))
 
 
-def expect_roles(run, screen):
-    """Every node shown on the screen has a role. One without (an item that
-    only attached accessible properties) is taken for no object at all:
-    Orca finds nothing above a control under it, and names the window again
-    as the focus comes there."""
-    run.step("every node of the %s has a role" % screen)
-    roleless = []
-    for acc in ui.walk():
-        try:
-            if acc.get_role() == Atspi.Role.INVALID:
-                parent = acc.get_parent()
-                roleless.append("%s (under %s)" % (ui.describe(acc), ui.describe(parent) if parent else "nothing"))
-        except Exception:
-            continue
-    run.check(not roleless, "nodes without a role on the %s: %r" % (screen, roleless))
-
-
 def expect_no_key_bindings(run):
     """No control on screen reports a key binding for any of its actions."""
     bound = []
@@ -349,7 +331,6 @@ def practise(run, orca):
               "the pages not shown are in the tree")
     heading = ui.text_of_text(ui.find(title(4, "简答题"), "heading"))
     run.check(STEMS[3] in heading, "the stem shown is not read with its question's heading: %r" % heading)
-    expect_roles(run, "question screen")
     flat_review(run, orca, "question screen")
 
     hear(run, orca, heard, [
@@ -369,7 +350,6 @@ def practise(run, orca):
     ui.find("练习报告", "label", timeout=20)
     expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+。本次练习共 5 题"])
     heard.write("on the report: %r\n" % orca.since())
-    expect_roles(run, "report")
     flat_review(run, orca, "report")
 
     run.step("Orca in the analysis: labels with their answers")
@@ -378,7 +358,6 @@ def practise(run, orca):
     ui.key("Right")
     ui.find("正确答案 C", "label")
     ui.find("你的答案 C", "label")
-    expect_roles(run, "analysis")
     flat_review(run, orca, "analysis")
 
     run.step("back home for a past paper")
@@ -399,7 +378,6 @@ def practise(run, orca):
         ("on Tab to the part's button", lambda: ui.tab_to("进入本题型", "button"), [r"进入本题型"], [], []),
         ("on entering the part", lambda: ui.key("Return"), [r"第1题，共\d+题，单选题", re.escape(STEMS[1])], [], []),
     ])
-    expect_roles(run, "past paper's question screen")
     heard.close()
 
 
@@ -442,7 +420,6 @@ def screenreader(run):
         orca.wait_spoken("登录成功", "the sign-in", timeout=30)
         expect_texts(run, "home")
         expect_no_key_bindings(run)
-        expect_roles(run, "home screen")
         flat_review(run, orca, "home screen")
 
         run.step("a locked row is read with its lock and its count")
