@@ -236,15 +236,13 @@ def expect_said(run, orca, moment, patterns, timeout=ui.STEP_TIMEOUT):
 
 
 def expect_not_said(run, orca, moment, pattern):
-    """Orca has not said it since the mark, to the end of the moment."""
-    orca.wait_quiet()
+    """Orca has not said it since the mark (called at the moment's end)."""
     run.check(not any(re.search(pattern, u) for u in orca.since()),
               "Orca said %r %s: %r" % (pattern, moment, orca.since()))
 
 
 def expect_said_once(run, orca, moment, pattern):
-    """Orca has said it once since the mark, to the end of the moment."""
-    orca.wait_quiet()
+    """Orca has said it once since the mark (called at the moment's end)."""
     count = sum(1 for u in orca.since() if re.search(pattern, u))
     run.check(count == 1, "Orca said %r %d times %s: %r" % (pattern, count, moment, orca.since()))
 
@@ -281,6 +279,8 @@ def hear(run, orca, heard, moments):
         orca.mark()
         act()
         expect_said(run, orca, moment, patterns)
+        # What is to be said once, or never, is counted at the moment's end.
+        orca.wait_quiet()
         for pattern in never + ([WINDOW_NAMED] if within != [False] else []):
             expect_not_said(run, orca, moment, pattern)
         for pattern in once:
