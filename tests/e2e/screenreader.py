@@ -153,6 +153,8 @@ class Orca:
         while time.monotonic() - since < quiet:
             if time.monotonic() - started > limit:
                 raise ui.StepFailed("Orca never fell quiet (it said %r)" % self.since()[-12:])
+            # Only checks that nothing more is said: Orca's log tells of no
+            # end of speech to wait on, so its lines are looked at again.
             time.sleep(0.1)
             now = len(self.utterances())
             if now != heard:

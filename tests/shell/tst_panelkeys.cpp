@@ -393,8 +393,8 @@ private Q_SLOTS:
 
     // The control a keyboard user Tabbed to keeps the focus while the user
     // is away: another window taken and the panel's back, the panel hidden
-    // by its hot key and shown again, a card opened and closed. Only a new
-    // question moves it.
+    // and shown again by its hot key or by auto-hide, a card opened and
+    // closed. Only a new question moves it.
     void focusStaysWhereTheUserLeftIt_data()
     {
         QTest::addColumn<QString>("control");
