@@ -3,6 +3,14 @@
 #include "DrawnScreenRect.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qspiaccessiblebridge_p.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
@@ -24,6 +32,18 @@ public:
     }
 
     [[nodiscard]] bool hidden() const { return static_cast<ScreenReaderHidden *>(item())->hidden(); }
+
+    // What it holds, whether it lists it now or not.
+    [[nodiscard]] QList<QAccessibleInterface *> held() const
+    {
+        QList<QAccessibleInterface *> children;
+        const int count = QAccessibleQuickItem::childCount();
+        for (int i = 0; i < count; ++i) {
+            if (QAccessibleInterface *child = QAccessibleQuickItem::child(i))
+                children.append(child);
+        }
+        return children;
+    }
 
     QAccessible::Role role() const override { return QAccessible::Grouping; }
     QString text(QAccessible::Text) const override { return {}; }
@@ -67,6 +87,52 @@ void installHolderFactory()
     QAccessible::installFactory(holderFactory);
 }
 
+// The platform's bridge to the accessibility bus, when the program is on it.
+QSpiAccessibleBridge *busBridge()
+{
+    QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+    return integration ? dynamic_cast<QSpiAccessibleBridge *>(integration->accessibility()) : nullptr;
+}
+
+// An object's reference on the bus, as the bridge gives it: its bus name and
+// its path.
+QDBusArgument objectReference(const QDBusConnection &bus, const QString &path)
+{
+    QDBusArgument reference;
+    reference.beginStructure();
+    reference << bus.baseService() << QDBusObjectPath(path);
+    reference.endStructure();
+    return reference;
+}
+
+// The "visible" state of an object changed. Qt's bridge tells of "showing"
+// only (an item shown or hidden), and a client keeps the visible state it
+// first read; a screen reader reads only what is both. Sent on the bridge's
+// own connection, in the form the bridge sends its other states, so the
+// client takes it as the program's.
+void tellVisible(QAccessibleInterface *object, bool visible)
+{
+    QSpiAccessibleBridge *bridge = busBridge();
+    if (!bridge)
+        return;
+    const QDBusConnection bus = bridge->dBusConnection();
+    if (!bus.isConnected())
+        return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(object));
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    signal << QStringLiteral("visible") << int(visible) << 0
+           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(objectReference(bus, path))))
+           << QVariant::fromValue(objectReference(bus, QStringLiteral("/org/a11y/atspi/accessible/root")));
+    bus.send(signal);
+}
+
+void post(QAccessibleInterface *object, QAccessible::Event type)
+{
+    QAccessibleEvent event(object, type);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 Q_CONSTRUCTOR_FUNCTION(installHolderFactory)
@@ -83,9 +149,24 @@ void ScreenReaderHidden::setHidden(bool hidden)
 {
     if (m_hidden == hidden)
         return;
+    // A screen reader keeps what it first heard of the holder: shown or not,
+    // and with what under it. Only one that may have heard of it is told,
+    // and only when someone listens at all.
+    const bool tell = QAccessible::isActive() && isComponentComplete() && window();
+    auto *holder = tell ? dynamic_cast<HolderAccessible *>(QAccessible::queryAccessibleInterface(this)) : nullptr;
+    if (holder && hidden) {
+        // What it held goes out of the tree with it, each by its reference.
+        for (QAccessibleInterface *child : holder->held())
+            post(child, QAccessible::ObjectDestroyed);
+    }
     m_hidden = hidden;
-    // The holder lists what it holds, or nothing, when next asked. No event
-    // says so: Qt's children-changed signal for a reorder has a form AT-SPI
-    // refuses, and a screen reader asks afresh as it reads.
+    if (holder) {
+        post(holder, hidden ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+        tellVisible(holder, !hidden);
+        if (!hidden) {
+            for (QAccessibleInterface *child : holder->held())
+                post(child, QAccessible::ObjectCreated);
+        }
+    }
     Q_EMIT hiddenChanged();
 }

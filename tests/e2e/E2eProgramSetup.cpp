@@ -27,13 +27,15 @@ QString fakeServiceAddress()
 
 void aimAtFakeService()
 {
-    auto *client = new APIClient(fakeServiceAddress(), QCoreApplication::instance());
+    // Lives as long as the process, as the program's own client does: were
+    // it to go with the application object, what asks for the shared client
+    // on the way out would get one aimed at the build's address.
+    auto *client = new APIClient(fakeServiceAddress());
     bool ok = false;
     const int limitMs = qEnvironmentVariableIntValue("VUZO_E2E_REQUEST_TIMEOUT_MS", &ok);
     if (ok && limitMs > 0)
         client->setTimeouts(APIClient::Timeouts{limitMs, limitMs, limitMs});
     APIClient::setShared(client);
-    QObject::connect(client, &QObject::destroyed, [] { APIClient::setShared(nullptr); });
 }
 
 } // namespace

@@ -7,11 +7,13 @@ control reports a key binding, and none is read with a key name after it; a
 menu row's lock is read with it, and the brightness slider with the one
 figure it shows, on focus and in Orca's flat review; what lies under an open
 card is out of reach while it is open. Then a set with a material, a single,
-a multiple, a subjective question and one whose options are figures,
-practised by keys: what Orca says on arrival, on each move and each choice,
-the report's figures, the analysis' answers; then a past paper's section
-page. Orca never names the window on a move inside it; its flat review of
-the screens ends without an error in Orca."""
+a multiple, a subjective question on another material and one whose options
+are figures, practised by keys: what Orca says on arrival, on each move and
+each choice, the report's figures, the analysis' answers; then a past paper's
+section page. Orca's flat review, read line by line, reads the question on
+screen after a move (and a new material with it) and the section page, and
+nothing the screen does not show. Orca never names the window on a move
+inside it; its flat review of the screens ends without an error in Orca."""
 
 import os
 import re
@@ -34,14 +36,15 @@ TEXTS = {
                       "仅在题目页且应用窗口激活时生效", "显示 / 隐藏整个窗口"],
 }
 # The practice set: a subjective question on a material, a single choice, a
-# multiple choice, a subjective question and a single choice between figures
-# (the second of them without words of its own), served for this menu of
-# bank 102.
+# multiple choice, a subjective question on another material and a single
+# choice between figures (the second of them without words of its own),
+# served for this menu of bank 102.
 PRACTICE_MENU = ("m102-11", "教育观")
-PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004", "q102-101")
+PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-102", "q102-101")
 STEMS = ["结合材料，评析王老师的教育行为。", "素质教育的核心是：", "下列属于素质教育基本内涵的有：",
-         "请简述“以人为本”的学生观的基本内涵。", "下列图形中，与其他图形不同类的是："]
+         "结合材料，谈谈这次综合实践活动对学生发展的意义。", "下列图形中，与其他图形不同类的是："]
 MATERIAL = "王老师发现班上的小李上课经常走神"
+MATERIAL_2 = "某中学开展“走进社区”综合实践活动"
 # A past paper of bank 102 whose questions come in parts: its first part.
 PAPER = "2024年上半年教师资格考试《综合素质》（中学）真题"
 PAPER_PART = ("一、选择题", "共 2 题", "每题只有一个或多个正确答案。")
@@ -270,6 +273,39 @@ def flat_review(run, orca, screen):
     return read
 
 
+def review_lines(run, orca, heard, screen, present, absent):
+    """Orca's flat review of the screen read as a user reads a whole screen:
+    from its top line (Insert and the keypad's 7), then line by line (the
+    keypad's 9) past its last. It reads every pattern of `present` and none
+    of `absent`, and Orca reports no error. Returns what Orca said."""
+    run.step("Orca's flat review of the %s, line by line" % screen)
+    failed = len(orca_failed(orca))
+    orca.mark()
+    ui.key("KP_Subtract")
+    ui.wait_for(lambda: orca.since(), "Orca to enter its flat review of the %s" % screen)
+    ui.key("Insert+KP_Home")
+    # More lines than any screen has: past the last, Orca says nothing.
+    ui.key(*["KP_Page_Up"] * 40, settle=0)
+    # Lines come in the order they stand on screen, which the patterns need not follow.
+    read_all = lambda: all(any(re.search(p, u) for u in orca.since()) for p in present)
+    try:
+        ui.wait_for(read_all, "Orca's flat review of the %s to read %r" % (screen, present))
+    except ui.StepFailed:
+        orca.wait_quiet()
+        run.check(False, "Orca's flat review of the %s did not read %r: it read %r" % (screen, present, orca.since()))
+    orca.wait_quiet()
+    read = list(orca.since())
+    heard.write("flat review of the %s, line by line: %r\n" % (screen, read))
+    heard.flush()
+    ui.key("KP_Subtract")
+    for pattern in absent:
+        run.check(not any(re.search(pattern, u) for u in read),
+                  "Orca's flat review of the %s read %r, which the screen does not show: %r" % (screen, pattern, read))
+    run.check(len(orca_failed(orca)) == failed, "Orca's flat review of the %s failed: %r"
+              % (screen, orca_failed(orca)[failed:]))
+    return read
+
+
 def hear(run, orca, heard, moments):
     """Each moment: what the user does, what Orca must then say (in order),
     what it must say once and what never, to the moment's end; and whether
@@ -312,12 +348,20 @@ def practise(run, orca):
          [title(2, "单选题"), re.escape(STEMS[1])], [re.escape(STEMS[1])], []),
         # Read again at will: Orca's Say All (the plus of the keypad).
         ("on Orca's Say All", lambda: ui.key("KP_Add"), [title(2, "单选题"), re.escape(STEMS[1])], [], []),
-        # The answer keys are z, x, c and v for A to D.
+    ])
+    # The question on screen after a move, read whole: its options by their
+    # letters, and nothing of the question before (on the material) or after.
+    review_lines(run, orca, heard, "second question", [title(2, "单选题"), re.escape(STEMS[1]), r"\bA\b", r"\bB\b"],
+                 [re.escape(STEMS[0]), re.escape(MATERIAL), re.escape(STEMS[2])])
+    hear(run, orca, heard, [
+        # The answer keys are z, x, c and v for A to D. The choice is said
+        # before the move; Orca may say it after the next question, since it
+        # takes a change of focus first whatever came before it.
         ("on a single choice by its key, and the move after it", lambda: ui.key("c"),
-         [r"已选择 C", title(3, "多选题"), re.escape(STEMS[2])], [r"已选择 C"], []),
+         [title(3, "多选题"), re.escape(STEMS[2])], [r"已选择 C"], []),
         ("on a multiple choice by its key", lambda: ui.key("z"), [r"已选择 A"], [r"已选择 A"], []),
         ("on Tab to an option not chosen", lambda: ui.tab_to("B", "option"),
-         [r"^B\b", NOT_CHECKED, r"促进学生全面发展"], [], [r"^B\b.*" + CHECKED]),
+         [r"^B\b", NOT_CHECKED, r"促进学生全面发展"], [], [r"^B\b.*(?:%s)" % CHECKED]),
         # Orca says the focused check box's new state itself; the program adds nothing.
         ("on a multiple choice by Space on the focused option", lambda: ui.key("space"), [CHECKED], [],
          [NOT_CHECKED, r"已选择 B"]),
@@ -333,7 +377,10 @@ def practise(run, orca):
               "the pages not shown are in the tree")
     heading = ui.text_of_text(ui.find(title(4, "简答题"), "heading"))
     run.check(STEMS[3] in heading, "the stem shown is not read with its question's heading: %r" % heading)
-    flat_review(run, orca, "question screen")
+    # After a move onto a new material: that material, the question beside
+    # it, and nothing of the material or question before.
+    review_lines(run, orca, heard, "question on a new material", [re.escape(MATERIAL_2), title(4, "简答题"), re.escape(STEMS[3])],
+                 [re.escape(MATERIAL), re.escape(STEMS[2]), re.escape(STEMS[4])])
 
     hear(run, orca, heard, [
         ("on the move to the question of figures", lambda: ui.key("Right"),
@@ -377,6 +424,9 @@ def practise(run, orca):
          lambda: (ui.press("历年真题"), ui.press(PAPER, role="menu item")),
          [r"^" + re.escape(PAPER_PART[0]), re.escape(PAPER_PART[1]), re.escape(PAPER_PART[2])],
          [re.escape(PAPER_PART[2])], [], False),
+    ])
+    review_lines(run, orca, heard, "section page", [re.escape(p) for p in PAPER_PART], [re.escape(STEMS[1])])
+    hear(run, orca, heard, [
         ("on Tab to the part's button", lambda: ui.tab_to("进入本题型", "button"), [r"进入本题型"], [], []),
         ("on entering the part", lambda: ui.key("Return"), [r"第1题，共\d+题，单选题", re.escape(STEMS[1])], [], []),
     ])

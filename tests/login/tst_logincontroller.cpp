@@ -452,8 +452,14 @@ private Q_SLOTS:
         QTest::newRow("api host with port and path")
             << "https://api.example.com:8443/v1" << "https://shop.example.com"
             << "http://static.example.com/appstore/server.html" << "http://static.example.com/appstore/policy.html";
-        QTest::newRow("loopback") << "http://127.0.0.1:8080" << "https://127.0.0.1"
-                                  << "http://127.0.0.1/appstore/server.html" << "http://127.0.0.1/appstore/policy.html";
+        // The host serves the sites itself: on the service's port, never the
+        // scheme's own, where another server may answer.
+        QTest::newRow("loopback") << "http://127.0.0.1:8080" << "https://127.0.0.1:8080"
+                                  << "http://127.0.0.1:8080/appstore/server.html"
+                                  << "http://127.0.0.1:8080/appstore/policy.html";
+        QTest::newRow("loopback without a port") << "http://localhost" << "https://localhost"
+                                                 << "http://localhost/appstore/server.html"
+                                                 << "http://localhost/appstore/policy.html";
         QTest::newRow("two labels stay") << "https://api.com" << "https://api.com"
                                          << "http://api.com/appstore/server.html" << "http://api.com/appstore/policy.html";
         QTest::newRow("no host") << "not a url" << "" << "" << "";

@@ -500,6 +500,61 @@ private Q_SLOTS:
         }
     }
 
+    // A screen reader keeps what it first heard of each object, so the holder
+    // tells as it shows what it holds (itself shown, each of its children
+    // added) and as it hides it again (each child gone, itself hidden); a
+    // holder still being built, or off screen, tells nothing.
+    void holderTellsWhatItShowsAndHides()
+    {
+        QQuickItem *scene = loadScene(R"(import QtQuick
+            import Vuzo
+            Item {
+                width: 400; height: 300
+                ScreenReaderHidden {
+                    objectName: "holder"
+                    anchors.fill: parent
+                    AppControl { objectName: "control"; width: 80; height: 30; text: "下一题" }
+                    AppText { objectName: "words"; y: 40; text: "题干" }
+                }
+            })");
+        QVERIFY(scene);
+        auto *holder = qobject_cast<ScreenReaderHidden *>(findItem(scene, QStringLiteral("holder")));
+        QVERIFY(holder && holder->hidden());
+        QObject *control = findItem(scene, QStringLiteral("control"));
+        QObject *words = findItem(scene, QStringLiteral("words"));
+        const auto told = [&] {
+            QList<std::pair<QAccessible::Event, QObject *>> events;
+            for (const Heard &entry : std::as_const(heard)) {
+                if (entry.object == holder || entry.object == control || entry.object == words)
+                    events.append({entry.type, entry.object.data()});
+            }
+            return events;
+        };
+        using Told = QList<std::pair<QAccessible::Event, QObject *>>;
+
+        heard.clear();
+        holder->setHidden(false);
+        QCOMPARE(told(), (Told{{QAccessible::ObjectShow, holder},
+                               {QAccessible::ObjectCreated, control},
+                               {QAccessible::ObjectCreated, words}}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(holder)->childCount(), 2);
+
+        heard.clear();
+        holder->setHidden(true);
+        QCOMPARE(told(), (Told{{QAccessible::ObjectDestroyed, control},
+                               {QAccessible::ObjectDestroyed, words},
+                               {QAccessible::ObjectHide, holder}}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(holder)->childCount(), 0);
+        QVERIFY(QAccessible::queryAccessibleInterface(holder)->state().invisible);
+
+        // Out of the window, nobody can have heard of it.
+        holder->setParentItem(nullptr);
+        heard.clear();
+        holder->setHidden(false);
+        QVERIFY(told().isEmpty());
+        holder->setParentItem(scene);
+    }
+
     // The question screen as a screen reader meets it: the focus on the
     // question's heading, which says which question it is and reads its stem,
     // on arrival and after each move; only what shows is in the tree; the

@@ -6,13 +6,20 @@
 
 namespace {
 
-QUrl siteUrl(const QString &scheme, const QString &host, const QString &path)
+// The site of `label` beside the service at baseUrl. A sibling host is a
+// site of its own, on its scheme's port; a host used as is (an IP address,
+// "localhost") serves the site itself, on the service's port.
+QUrl siteUrl(const QString &baseUrl, const QString &label, const QString &scheme, const QString &path)
 {
+    const QString host = AccountSites::siblingHost(baseUrl, label);
     if (host.isEmpty())
         return {};
     QUrl url;
     url.setScheme(scheme);
     url.setHost(host);
+    const QUrl base(baseUrl);
+    if (host == base.host())
+        url.setPort(base.port());
     if (!path.isEmpty())
         url.setPath(path);
     return url.isValid() ? url : QUrl();
@@ -34,19 +41,17 @@ QString AccountSites::siblingHost(const QString &baseUrl, const QString &label)
 
 QUrl AccountSites::shopOrigin(const QString &baseUrl)
 {
-    return siteUrl(QStringLiteral("https"), siblingHost(baseUrl, QStringLiteral("shop")), {});
+    return siteUrl(baseUrl, QStringLiteral("shop"), QStringLiteral("https"), {});
 }
 
 QUrl AccountSites::userAgreementUrl(const QString &baseUrl)
 {
-    return siteUrl(QStringLiteral("http"), siblingHost(baseUrl, QStringLiteral("static")),
-                   QStringLiteral("/appstore/server.html"));
+    return siteUrl(baseUrl, QStringLiteral("static"), QStringLiteral("http"), QStringLiteral("/appstore/server.html"));
 }
 
 QUrl AccountSites::privacyPolicyUrl(const QString &baseUrl)
 {
-    return siteUrl(QStringLiteral("http"), siblingHost(baseUrl, QStringLiteral("static")),
-                   QStringLiteral("/appstore/policy.html"));
+    return siteUrl(baseUrl, QStringLiteral("static"), QStringLiteral("http"), QStringLiteral("/appstore/policy.html"));
 }
 
 QUrl AccountSites::shopOrigin()

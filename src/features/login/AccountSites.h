@@ -16,7 +16,8 @@ public:
     // empty when baseUrl has no host.
     [[nodiscard]] static QString siblingHost(const QString &baseUrl, const QString &label);
 
-    // "https://shop.<domain>": scheme and host only.
+    // "https://shop.<domain>": scheme and host only (and the service's port
+    // where the service's host is used as is).
     [[nodiscard]] static QUrl shopOrigin();
     // The plain-http user agreement and privacy pages on the static host.
     [[nodiscard]] static QUrl userAgreementUrl();

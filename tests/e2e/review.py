@@ -1,0 +1,138 @@
+"""What a screen reader's review reads after each move through a past paper
+of section pages, plain questions and questions on a material. The reader
+is a client that joined the accessibility bus before the program started
+and keeps what it heard, as a screen reader does (listener.py): a page shown
+after it was laid out ahead, a section page, a new material must reach it,
+and what the screen no longer shows must leave it."""
+
+import json
+import os
+import re
+import select
+import subprocess
+import sys
+
+import e2elib as ui
+from road import sign_in
+
+PAPER = "2024年国家公务员录用考试《行测》真题（副省级）"
+# The paper's pages in turn: a section page (title, description) or a
+# question (its stem, and the material it stands on).
+SECTIONS = [("第一部分 常识与数量", "请作答。"), ("第二部分 资料分析与逻辑", "根据材料作答。")]
+STEMS = ["填入横线部分最恰当的一项是", "某单位组织员工植树", "2023年该市乡村消费品零售额占",
+         "2022年该市餐饮收入约为多少亿元", "所有的优秀教师都热爱学生"]
+MATERIAL = "2023年，某市实现社会消费品零售总额4850亿元"
+
+
+class Listener:
+    """The listening client (listener.py) as a child process."""
+
+    def __init__(self, run):
+        self.output = open(os.path.join(run.args.output, "listener.err"), "w")
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "listener.py")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.output, text=True, bufsize=1)
+        if self._line(30) != "ready":
+            raise ui.StepFailed("the listening client did not start (listener.err)")
+
+    def _line(self, timeout):
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        if not ready:
+            raise ui.StepFailed("the listening client did not answer within %d s" % timeout)
+        return self.process.stdout.readline().strip()
+
+    def review(self):
+        """[role, name, text] of each object a review passes, in order."""
+        self.process.stdin.write("review %s\n" % ui.APP_NAME)
+        self.process.stdin.flush()
+        return json.loads(self._line(60)) or []
+
+    def stop(self):
+        ui.end_process(self.process, 5)
+        self.output.close()
+
+
+def words(read):
+    return "\n".join(name + "\n" + text for _, name, text in read)
+
+
+def expect_review(run, listener, where, present, absent, roles=()):
+    """The review reads every word of `present` and object of `roles` ([role,
+    name]), and none of `absent`. The client changes what it holds only as it
+    hears the program, so a wrong review stays wrong: waited for, then failed."""
+    run.step("a review of %s" % where)
+    last = []
+
+    def right():
+        read = listener.review()
+        last[:] = read
+        said = words(read)
+        return (all(w in said for w in present) and not any(w in said for w in absent)
+                and all(any(r == role and n == name for r, n, _ in read) for role, name in roles))
+    try:
+        ui.wait_for(right, "the review of %s to read %r and %r, and not %r" % (where, present, roles, absent))
+    except ui.StepFailed:
+        run.check(False, "the review of %s read, in turn: %r" % (where, last))
+
+
+def review(run):
+    listener = None
+    try:
+        run.step("a client listens from the start")
+        run.start_fake_service()
+        listener = Listener(run)
+        run.start_program()
+        ui.find("登录 / 注册", "button", timeout=30)
+        sign_in(run)
+
+        run.step("the past paper opens on its first section page")
+        ui.press("历年真题")
+        ui.press(PAPER, role="menu item")
+        ui.wait_focus(SECTIONS[0][0], "heading")
+        others = lambda *shown: [s for i, s in enumerate(STEMS) if i not in shown]
+        expect_review(run, listener, "the first section page", list(SECTIONS[0]), STEMS + [SECTIONS[1][0], MATERIAL])
+
+        run.step("into the part: the first question")
+        ui.tab_to("进入本题型", "button")
+        ui.key("Return")
+        ui.wait_focus(contains="第1题", role="heading")
+        options = [("radio button", "A"), ("radio button", "B")]
+        expect_review(run, listener, "the first question", [STEMS[0]], others(0) + [SECTIONS[0][1], MATERIAL], options)
+
+        run.step("a move to a plain question laid out ahead")
+        ui.key("Right")
+        ui.wait_focus(contains="第2题", role="heading")
+        expect_review(run, listener, "the second question", [STEMS[1]], others(1) + [MATERIAL], options)
+
+        run.step("a move to the next part's section page")
+        ui.key("Right")
+        ui.wait_focus(SECTIONS[1][0], "heading")
+        expect_review(run, listener, "the second section page", list(SECTIONS[1]), STEMS + [MATERIAL])
+
+        run.step("into the part: a question on a new material")
+        ui.tab_to("进入本题型", "button")
+        ui.key("Return")
+        ui.wait_focus(contains="第3题", role="heading")
+        expect_review(run, listener, "the question on the material", [STEMS[2], MATERIAL], others(2), options)
+
+        run.step("a move to the material's next question")
+        ui.key("Right")
+        ui.wait_focus(contains="第4题", role="heading")
+        expect_review(run, listener, "the material's next question", [STEMS[3], MATERIAL], others(3), options)
+
+        run.step("a move off the material")
+        ui.key("Right")
+        ui.wait_focus(contains="第5题", role="heading")
+        expect_review(run, listener, "the question after the material", [STEMS[4]], others(4) + [MATERIAL], options)
+
+        run.step("back, onto the material again")
+        ui.key("Left")
+        ui.wait_focus(contains="第4题", role="heading")
+        expect_review(run, listener, "the material's question again", [STEMS[3], MATERIAL], others(3), options)
+    finally:
+        if listener:
+            listener.stop()
+
+
+if __name__ == "__main__":
+    ui.Run("a screen reader's review after each move").main(review)
