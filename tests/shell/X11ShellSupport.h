@@ -119,6 +119,18 @@ struct OtherClient
         std::free(attributes);
         return viewable;
     }
+    // A window has the keyboard focus (or it follows the pointer). With none,
+    // the server drops every key, grabbed combinations too: so it is from the
+    // moment the focused window goes until the window manager gives the focus
+    // to another, a while on a busy machine.
+    bool keyboardFocused()
+    {
+        xcb_get_input_focus_reply_t *reply
+            = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const bool focused = reply && reply->focus != XCB_NONE;
+        std::free(reply);
+        return focused;
+    }
     // No client holds the keyboard (a menu that is still closing, a window
     // manager's move or resize): a hot key pressed now reaches its grab.
     bool keyboardFree()
@@ -156,12 +168,15 @@ struct OtherClient
 // The hot key, pressed once the keyboard is free to reach its grab: a key
 // pressed while another grab holds the keyboard goes to that grab, as it
 // would for a user (the test's own steps, the menu it chose from or the window
-// manager's resize, are done by then).
+// manager's resize, are done by then), and one pressed while no window has
+// the focus goes nowhere (the panel the key just hid had it, and the window
+// manager has yet to give it to another).
 inline bool pressHotKey(const QString &keys)
 {
     static OtherClient onlooker;
-    if (!QTest::qWaitFor([] { return onlooker.keyboardFree(); }, 20'000)) {
-        qWarning() << "the keyboard stayed grabbed";
+    if (!QTest::qWaitFor([] { return onlooker.keyboardFocused() && onlooker.keyboardFree(); }, 20'000)) {
+        qWarning() << (onlooker.keyboardFocused() ? "the keyboard stayed grabbed"
+                                                  : "no window took the keyboard focus");
         return false;
     }
     return pressKeys(keys);
