@@ -92,43 +92,31 @@ def review(run):
         others = lambda *shown: [s for i, s in enumerate(STEMS) if i not in shown]
         expect_review(run, listener, "the first section page", list(SECTIONS[0]), STEMS + [SECTIONS[1][0], MATERIAL])
 
-        run.step("into the part: the first question")
-        ui.tab_to("进入本题型", "button")
-        ui.key("Return")
-        ui.wait_focus(contains="第1题", role="heading")
+        # Each move: the keys, the page it shows (a question's number, or a
+        # section page's title), what a review must read there and not.
         options = [("radio button", "A"), ("radio button", "B")]
-        expect_review(run, listener, "the first question", [STEMS[0]], others(0) + [SECTIONS[0][1], MATERIAL], options)
-
-        run.step("a move to a plain question laid out ahead")
-        ui.key("Right")
-        ui.wait_focus(contains="第2题", role="heading")
-        expect_review(run, listener, "the second question", [STEMS[1]], others(1) + [MATERIAL], options)
-
-        run.step("a move to the next part's section page")
-        ui.key("Right")
-        ui.wait_focus(SECTIONS[1][0], "heading")
-        expect_review(run, listener, "the second section page", list(SECTIONS[1]), STEMS + [MATERIAL])
-
-        run.step("into the part: a question on a new material")
-        ui.tab_to("进入本题型", "button")
-        ui.key("Return")
-        ui.wait_focus(contains="第3题", role="heading")
-        expect_review(run, listener, "the question on the material", [STEMS[2], MATERIAL], others(2), options)
-
-        run.step("a move to the material's next question")
-        ui.key("Right")
-        ui.wait_focus(contains="第4题", role="heading")
-        expect_review(run, listener, "the material's next question", [STEMS[3], MATERIAL], others(3), options)
-
-        run.step("a move off the material")
-        ui.key("Right")
-        ui.wait_focus(contains="第5题", role="heading")
-        expect_review(run, listener, "the question after the material", [STEMS[4]], others(4) + [MATERIAL], options)
-
-        run.step("back, onto the material again")
-        ui.key("Left")
-        ui.wait_focus(contains="第4题", role="heading")
-        expect_review(run, listener, "the material's question again", [STEMS[3], MATERIAL], others(3), options)
+        into_part = lambda: (ui.tab_to("进入本题型", "button"), ui.key("Return"))
+        moves = [
+            ("into the part: the first question", into_part, "第1题",
+             [STEMS[0]], others(0) + [SECTIONS[0][1], MATERIAL], options),
+            ("a move to a plain question laid out ahead", lambda: ui.key("Right"), "第2题",
+             [STEMS[1]], others(1) + [MATERIAL], options),
+            ("a move to the next part's section page", lambda: ui.key("Right"), SECTIONS[1][0],
+             list(SECTIONS[1]), STEMS + [MATERIAL], []),
+            ("into the part: a question on a new material", into_part, "第3题",
+             [STEMS[2], MATERIAL], others(2), options),
+            ("a move to the material's next question", lambda: ui.key("Right"), "第4题",
+             [STEMS[3], MATERIAL], others(3), options),
+            ("a move off the material", lambda: ui.key("Right"), "第5题",
+             [STEMS[4]], others(4) + [MATERIAL], options),
+            ("back, onto the material again", lambda: ui.key("Left"), "第4题",
+             [STEMS[3], MATERIAL], others(3), options),
+        ]
+        for where, move, page, present, absent, roles in moves:
+            run.step(where)
+            move()
+            ui.wait_focus(contains=page, role="heading")
+            expect_review(run, listener, "the page after " + where, present, absent, roles)
     finally:
         if listener:
             listener.stop()

@@ -202,6 +202,22 @@ class TestScreenReader : public QObject
         return m_scene.get();
     }
 
+    // A hidden holder of a control and a text.
+    QQuickItem *loadHolderScene()
+    {
+        return loadScene(R"(import QtQuick
+            import Vuzo
+            Item {
+                width: 400; height: 300
+                ScreenReaderHidden {
+                    objectName: "holder"
+                    anchors.fill: parent
+                    AppControl { objectName: "control"; width: 80; height: 30; text: "下一题" }
+                    AppText { objectName: "words"; y: 40; text: "题干" }
+                }
+            })");
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -468,16 +484,7 @@ private Q_SLOTS:
     // it, each step listing the one below.
     void hiddenThenShownKeepsItsParent()
     {
-        QQuickItem *scene = loadScene(R"(import QtQuick
-            import Vuzo
-            Item {
-                width: 400; height: 300
-                ScreenReaderHidden {
-                    objectName: "holder"
-                    anchors.fill: parent
-                    AppControl { objectName: "control"; width: 80; height: 30; text: "下一题" }
-                }
-            })");
+        QQuickItem *scene = loadHolderScene();
         QVERIFY(scene);
         auto *holder = qobject_cast<ScreenReaderHidden *>(findItem(scene, QStringLiteral("holder")));
         QVERIFY(holder && holder->hidden());
@@ -506,17 +513,7 @@ private Q_SLOTS:
     // holder still being built, or off screen, tells nothing.
     void holderTellsWhatItShowsAndHides()
     {
-        QQuickItem *scene = loadScene(R"(import QtQuick
-            import Vuzo
-            Item {
-                width: 400; height: 300
-                ScreenReaderHidden {
-                    objectName: "holder"
-                    anchors.fill: parent
-                    AppControl { objectName: "control"; width: 80; height: 30; text: "下一题" }
-                    AppText { objectName: "words"; y: 40; text: "题干" }
-                }
-            })");
+        QQuickItem *scene = loadHolderScene();
         QVERIFY(scene);
         auto *holder = qobject_cast<ScreenReaderHidden *>(findItem(scene, QStringLiteral("holder")));
         QVERIFY(holder && holder->hidden());
