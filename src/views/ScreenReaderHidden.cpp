@@ -133,6 +133,22 @@ void post(QAccessibleInterface *object, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
+// What holds a holder often shows and hides with it by its opacity (a page
+// of the pager, a material's view), which Qt tells nobody of: a screen
+// reader that read such an ancestor while it was see-through keeps it as
+// not shown, and passes over all it holds. Each ancestor up to the window
+// tells the state it has now.
+void tellAncestors(QAccessibleInterface *holder)
+{
+    for (QAccessibleInterface *node = holder->parent(); node && node->role() != QAccessible::Window
+         && node->role() != QAccessible::Application;
+         node = node->parent()) {
+        const bool shown = !node->state().invisible;
+        post(node, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        tellVisible(node, shown);
+    }
+}
+
 } // namespace
 
 Q_CONSTRUCTOR_FUNCTION(installHolderFactory)
@@ -167,6 +183,17 @@ void ScreenReaderHidden::setHidden(bool hidden)
             for (QAccessibleInterface *child : holder->held())
                 post(child, QAccessible::ObjectCreated);
         }
+        // Once the change that hid or showed the holder has run its course:
+        // its ancestors' opacities follow in the same turn.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto *self = QAccessible::isActive() && window()
+                        ? QAccessible::queryAccessibleInterface(this)
+                        : nullptr)
+                    tellAncestors(self);
+            },
+            Qt::QueuedConnection);
     }
     Q_EMIT hiddenChanged();
 }

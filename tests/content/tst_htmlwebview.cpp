@@ -6,7 +6,6 @@
 #include "ScreenCatalog.h"
 #include "TestAppModel.h"
 #include "ViewTestSupport.h"
-#include "WebViewNest.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,8 +24,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -805,89 +802,6 @@ Item {
             QVERIFY(reached.wait(15000));
             holder->setProperty("count", 0);
             QTRY_VERIFY(!view);
-        }
-    }
-
-    // The engine's compositor hands each frame to its view from a thread of
-    // its own; a view destroyed while a frame was on its way crashed the
-    // program ("pure virtual method called"), now and then, on a busy
-    // machine. A view whose holder goes is hidden at once, so the engine
-    // draws no more into it, and destroyed only after a grace. Views showing
-    // a page that never stops drawing (a figure that turns) are let go
-    // together, round after round.
-    void viewsLetGoWhileTheyDraw()
-    {
-        const QByteArray turning = "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
-                                   "<rect x='14' y='14' width='20' height='20' fill='#36c'>"
-                                   "<animateTransform attributeName='transform' type='rotate' from='0 24 24' "
-                                   "to='360 24 24' dur='0.4s' repeatCount='indefinite'/></rect></svg>";
-        const QString html = QStringLiteral("<p>图<img alt=\"转\" src=\"data:image/svg+xml;base64,%1\"></p>")
-                                 .arg(QString::fromLatin1(turning.toBase64()));
-        QQmlComponent component(m_engine.get());
-        component.setData(R"(
-import QtQuick
-import Vuzo
-Item {
-    property alias count: repeater.model
-    property string html
-    Repeater {
-        id: repeater
-        model: 0
-        HtmlWebView { y: index * 50; width: 300; height: 48; html: parent.html }
-    }
-}
-)",
-                          QUrl(QStringLiteral("qrc:/test/Turning.qml")));
-        std::unique_ptr<QQuickItem> holder(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(holder, qPrintable(component.errorString()));
-        auto *window = qobject_cast<QQuickWindow *>(m_window.get());
-        holder->setParentItem(window->contentItem());
-        holder->setProperty("html", html);
-        // Counted on the render thread, which may swap a frame after this
-        // function has returned: the count outlives it.
-        const auto frames = std::make_shared<std::atomic<int>>(0);
-        connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
-        // Per engine view: how long it lived after it was hidden (-1: it was
-        // never hidden), once it is gone.
-        struct Going
-        {
-            QElapsedTimer hidden;
-            qint64 livedHiddenMs = -2;
-        };
-        std::vector<std::unique_ptr<Going>> goings;
-        for (int round = 0; round < 12; ++round) {
-            holder->setProperty("count", 6);
-            QList<QQuickItem *> views;
-            QList<QQuickItem *> drawing;
-            for (QQuickItem *view : holder->childItems()) {
-                if (auto *engineView = view->property("webView").value<QQuickItem *>()) {
-                    views.append(view);
-                    drawing.append(engineView);
-                }
-            }
-            QCOMPARE(drawing.size(), 6);
-            for (QQuickItem *engineView : std::as_const(drawing)) {
-                Going *going = goings.emplace_back(std::make_unique<Going>()).get();
-                connect(engineView, &QQuickItem::visibleChanged, engineView, [engineView, going] {
-                    if (!engineView->isVisible() && !going->hidden.isValid())
-                        going->hidden.start();
-                });
-                connect(engineView, &QObject::destroyed, window,
-                        [going] { going->livedHiddenMs = going->hidden.isValid() ? going->hidden.elapsed() : -1; });
-            }
-            QTRY_VERIFY_WITH_TIMEOUT(std::all_of(views.cbegin(), views.cend(),
-                                                 [](QQuickItem *v) { return v->property("contentHeight").toReal() > 0; }),
-                                     30000);
-            // The figures turn: frames keep coming.
-            const int before = *frames;
-            QTRY_VERIFY(*frames > before + 3);
-            holder->setProperty("count", 0);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(goings.cbegin(), goings.cend(), [](const auto &g) { return g->livedHiddenMs != -2; }),
-                                 20000);
-        for (const auto &going : goings) {
-            QVERIFY2(going->livedHiddenMs >= 0, "a view was destroyed while the engine could still draw into it");
-            QVERIFY2(going->livedHiddenMs >= WebViewNest::graceMs - 10, qPrintable(QString::number(going->livedHiddenMs)));
         }
     }
 

@@ -43,13 +43,23 @@ def text_of(acc):
     return ""
 
 
-def review(name):
+def application(name):
     desktop = Atspi.get_desktop(0)
-    app = None
     for i in range(desktop.get_child_count()):
         candidate = desktop.get_child_at_index(i)
         if candidate is not None and candidate.get_name() == name:
-            app = candidate
+            return candidate
+    return None
+
+
+def review(name):
+    app = application(name)
+    if app is None and hasattr(Atspi.Accessible, "clear_cache_single"):
+        # Some releases keep the desktop's list of applications as it was
+        # when the client joined: asked afresh, that list alone, not what
+        # the client keeps of the program.
+        Atspi.get_desktop(0).clear_cache_single()
+        app = application(name)
     if app is None:
         return None
     read = []

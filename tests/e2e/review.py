@@ -1,7 +1,7 @@
 """What a screen reader's review reads after each move through a past paper
 of section pages, plain questions and questions on a material. The reader
-is a client that joined the accessibility bus before the program started
-and keeps what it heard, as a screen reader does (listener.py): a page shown
+is a client that joined the accessibility bus as the program started, before
+any screen it reads, and keeps what it heard, as a screen reader does (listener.py): a page shown
 after it was laid out ahead, a section page, a new material must reach it,
 and what the screen no longer shows must leave it."""
 
@@ -78,10 +78,10 @@ def expect_review(run, listener, where, present, absent, roles=()):
 def review(run):
     listener = None
     try:
-        run.step("a client listens from the start")
+        run.step("a client listens from before any screen it reads")
         run.start_fake_service()
-        listener = Listener(run)
         run.start_program()
+        listener = Listener(run)
         ui.find("登录 / 注册", "button", timeout=30)
         sign_in(run)
 

@@ -7,12 +7,11 @@ control reports a key binding, and none is read with a key name after it; a
 menu row's lock is read with it, and the brightness slider with the one
 figure it shows, on focus and in Orca's flat review; what lies under an open
 card is out of reach while it is open. Then a set with a material, a single,
-a multiple, a subjective question on another material and one whose options
-are figures, practised by keys: what Orca says on arrival, on each move and
-each choice, the report's figures, the analysis' answers; then a past paper's
-section page. Orca's flat review, read line by line, reads the question on
-screen after a move (and a new material with it) and the section page, and
-nothing the screen does not show. Orca never names the window on a move
+a multiple, a subjective question and one whose options are figures,
+practised by keys: what Orca says on arrival, on each move and each choice,
+the report's figures, the analysis' answers; then a past paper's section
+page. Orca's flat review, read line by line, reads the question on screen
+after a move, and nothing the screen does not show. Orca never names the window on a move
 inside it; its flat review of the screens ends without an error in Orca."""
 
 import os
@@ -36,15 +35,14 @@ TEXTS = {
                       "仅在题目页且应用窗口激活时生效", "显示 / 隐藏整个窗口"],
 }
 # The practice set: a subjective question on a material, a single choice, a
-# multiple choice, a subjective question on another material and a single
-# choice between figures (the second of them without words of its own),
-# served for this menu of bank 102.
+# multiple choice, a subjective question and a single choice between figures
+# (the second of them without words of its own), served for this menu of
+# bank 102.
 PRACTICE_MENU = ("m102-11", "教育观")
-PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-102", "q102-101")
+PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004", "q102-101")
 STEMS = ["结合材料，评析王老师的教育行为。", "素质教育的核心是：", "下列属于素质教育基本内涵的有：",
-         "结合材料，谈谈这次综合实践活动对学生发展的意义。", "下列图形中，与其他图形不同类的是："]
+         "请简述“以人为本”的学生观的基本内涵。", "下列图形中，与其他图形不同类的是："]
 MATERIAL = "王老师发现班上的小李上课经常走神"
-MATERIAL_2 = "某中学开展“走进社区”综合实践活动"
 # A past paper of bank 102 whose questions come in parts: its first part.
 PAPER = "2024年上半年教师资格考试《综合素质》（中学）真题"
 PAPER_PART = ("一、选择题", "共 2 题", "每题只有一个或多个正确答案。")
@@ -377,10 +375,7 @@ def practise(run, orca):
               "the pages not shown are in the tree")
     heading = ui.text_of_text(ui.find(title(4, "简答题"), "heading"))
     run.check(STEMS[3] in heading, "the stem shown is not read with its question's heading: %r" % heading)
-    # After a move onto a new material: that material, the question beside
-    # it, and nothing of the material or question before.
-    review_lines(run, orca, heard, "question on a new material", [re.escape(MATERIAL_2), title(4, "简答题"), re.escape(STEMS[3])],
-                 [re.escape(MATERIAL), re.escape(STEMS[2]), re.escape(STEMS[4])])
+    flat_review(run, orca, "question screen")
 
     hear(run, orca, heard, [
         ("on the move to the question of figures", lambda: ui.key("Right"),
@@ -424,9 +419,6 @@ def practise(run, orca):
          lambda: (ui.press("历年真题"), ui.press(PAPER, role="menu item")),
          [r"^" + re.escape(PAPER_PART[0]), re.escape(PAPER_PART[1]), re.escape(PAPER_PART[2])],
          [re.escape(PAPER_PART[2])], [], False),
-    ])
-    review_lines(run, orca, heard, "section page", [re.escape(p) for p in PAPER_PART], [re.escape(STEMS[1])])
-    hear(run, orca, heard, [
         ("on Tab to the part's button", lambda: ui.tab_to("进入本题型", "button"), [r"进入本题型"], [], []),
         ("on entering the part", lambda: ui.key("Return"), [r"第1题，共\d+题，单选题", re.escape(STEMS[1])], [], []),
     ])

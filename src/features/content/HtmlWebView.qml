@@ -145,10 +145,7 @@ Item {
         html: root.readable ? controller.html : ""
     }
 
-    // The page is out of the tree (its words are read above), and the view
-    // outlives this item by a moment, hidden, so the engine never hands a
-    // frame to a view being destroyed.
-    WebViewNest {
+    ScreenReaderHidden {
         anchors.fill: parent
 
         WebEngineView {
