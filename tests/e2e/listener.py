@@ -34,13 +34,12 @@ def showing_and_visible(acc):
 
 
 def text_of(acc):
+    """The whole text a node holds; none where it has no text (the bindings
+    of some releases raise for that)."""
     try:
-        text = acc.get_text_iface()
-        if text is not None:
-            return text.get_text(0, text.get_character_count()) or ""
-    except GLib.Error:
-        pass
-    return ""
+        return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc)) or ""
+    except Exception:
+        return ""
 
 
 def application(name):
