@@ -264,6 +264,9 @@ def flat_review(run, orca, screen):
     ui.key("KP_Subtract")
     ui.wait_for(lambda: len(orca.since()) >= 2, "Orca to enter its flat review of the %s (it said %r)"
                 % (screen, orca.since()))
+    # The line Orca reads as it enters may come a while after its word for
+    # entering (the key's echo counts among the first two) on a busy machine.
+    orca.wait_quiet()
     read = list(orca.since())
     ui.key("KP_Subtract")
     run.check(len(orca_failed(orca)) == failed, "Orca's flat review of the %s failed: %r"
