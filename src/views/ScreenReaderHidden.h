@@ -11,6 +11,9 @@
 // and for what lies under an open card, which takes no click or key. It is
 // a node of the tree either way (a grouping with no name, which a screen
 // reader passes over), so that what it holds always has the same parent.
+// A screen reader keeps what it first heard of each object, so a change of
+// `hidden` is told: the holder shown or hidden, each child added or gone,
+// and then the state its ancestors have (they often show by opacity).
 class ScreenReaderHidden : public QQuickItem
 {
     Q_OBJECT
