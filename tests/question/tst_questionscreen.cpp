@@ -73,11 +73,14 @@ QList<Question> plainSet(int n)
     return set;
 }
 
+// The pager's window: its rows, less those marked leaving.
 QList<int> indices(const PagerWindowModel &pages)
 {
     QList<int> result;
-    for (int row = 0; row < pages.rowCount(); ++row)
-        result << pages.data(pages.index(row), PagerWindowModel::QuestionIndexRole).toInt();
+    for (int row = 0; row < pages.rowCount(); ++row) {
+        if (!pages.data(pages.index(row), PagerWindowModel::LeavingRole).toBool())
+            result << pages.data(pages.index(row), PagerWindowModel::QuestionIndexRole).toInt();
+    }
     return result;
 }
 
@@ -416,6 +419,61 @@ private:
     const std::atomic<int> &m_frames;
 };
 
+// Counts the web views under an item that went while the engine could still
+// hand them a frame: shown in the window until they went, or hidden with no
+// frame drawn since. The frame counts are kept apart from this object, as
+// the render thread may report a frame after the test is over.
+class WebViewsGoing : public QObject
+{
+public:
+    WebViewsGoing(QQuickWindow &window, QQuickItem *root)
+    {
+        auto ticks = m_ticks;
+        connect(&window, &QQuickWindow::afterSynchronizing, &window, [ticks] { ticks->synced = ++ticks->tick; },
+                Qt::DirectConnection);
+        connect(&window, &QQuickWindow::frameSwapped, &window, [ticks] { ticks->drawn = ticks->synced.load(); },
+                Qt::DirectConnection);
+        QList<QQuickItem *> pending{root};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->inherits("QQuickWebEngineView"))
+                watch(item);
+            pending.append(item->childItems());
+        }
+    }
+    int watched = 0;
+    int gone = 0;
+    int goneWhileDrawn = 0;
+
+private:
+    struct Ticks
+    {
+        std::atomic<int> tick{0};
+        std::atomic<int> synced{0};
+        std::atomic<int> drawn{0};
+    };
+    void watch(QQuickItem *view)
+    {
+        ++watched;
+        const auto hide = [this, view] { m_hiddenAt.insert(view, view->isVisible() ? -1 : ++m_ticks->tick); };
+        hide();
+        connect(view, &QQuickItem::visibleChanged, this, [view, hide] {
+            // Torn down, a view out of any window turns visible again: no
+            // frame can reach it by then.
+            if (view->window())
+                hide();
+        });
+        connect(view, &QObject::destroyed, this, [this, view] {
+            ++gone;
+            const int hiddenAt = m_hiddenAt.value(view, -1);
+            if (hiddenAt < 0 || m_ticks->drawn <= hiddenAt)
+                ++goneWhileDrawn;
+        });
+    }
+    std::shared_ptr<Ticks> m_ticks = std::make_shared<Ticks>();
+    QHash<QQuickItem *, int> m_hiddenAt;
+};
+
 class TestQuestionScreen : public QObject
 {
     Q_OBJECT
@@ -526,18 +584,29 @@ private Q_SLOTS:
         controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), (QList<int>{4, 5, 6, 7, 8}));
         QCOMPARE(inserted.count(), 1);
+        // The page that left stays a row, hidden, until the view lets it go.
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(controller.pages()->rowCount(), 6);
+        QVERIFY(controller.pages()->data(controller.pages()->index(0), PagerWindowModel::LeavingRole).toBool());
+        controller.letLeavingGo();
         QCOMPARE(removed.count(), 1);
+        QCOMPARE(controller.pages()->rowCount(), 5);
         model().setCurrentQuestionIndex(0);
         QCOMPARE(indices(*controller.pages()), (QList<int>{0, 4, 5, 6, 7, 8}));
         controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), (QList<int>{0, 1, 2}));
         // Moves faster than the frames: only the last one's page is added
-        // to what the screen showed.
+        // to what the screen showed; a leaving page back in the window stays.
         model().setCurrentQuestionIndex(5);
         model().setCurrentQuestionIndex(9);
         QCOMPARE(indices(*controller.pages()), (QList<int>{0, 1, 2, 9}));
         controller.settleWindows();
         QCOMPARE(indices(*controller.pages()), (QList<int>{7, 8, 9}));
+        model().setCurrentQuestionIndex(6);
+        controller.settleWindows();
+        controller.letLeavingGo();
+        QCOMPARE(indices(*controller.pages()), (QList<int>{4, 5, 6, 7, 8}));
+        QCOMPARE(controller.pages()->rowCount(), 5);
         QCOMPARE(resets.count(), 1);
     }
 
@@ -598,6 +667,8 @@ private Q_SLOTS:
             QCOMPARE(controller.materials()->materialIds(), moved);
             controller.settleWindows();
             QCOMPARE(controller.materials()->materialIds(), settled);
+            controller.letLeavingGo();
+            QCOMPARE(controller.materials()->rowCount(), settled.size());
         }
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(removed.count(), 2);
@@ -1171,6 +1242,9 @@ private Q_SLOTS:
     // A move shows the question it comes to before the screen lets go of
     // what it left: letting a material's views go holds the main thread for
     // tens of milliseconds, which the move's frame would wait for.
+    // What a move leaves goes only after a frame has shown the question, and
+    // only once it has been hidden for a frame: the engine may hand a frame
+    // to a view it still draws, and a view torn down meanwhile crashes it.
     void whatAMoveLeavesGoesAfterTheFrameThatShowsIt_data()
     {
         QTest::addColumn<QString>("layout");
@@ -1178,6 +1252,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("materialLeaves");
         QTest::newRow("off a material, onto the page behind it") << QStringLiteral("--AA---") << 3 << true;
         QTest::newRow("along plain pages") << QStringLiteral("-------") << 3 << false;
+        QTest::newRow("onto a material, from the page before it") << QStringLiteral("-AA----") << 0 << false;
     }
 
     void whatAMoveLeavesGoesAfterTheFrameThatShowsIt()
@@ -1196,18 +1271,23 @@ private Q_SLOTS:
         QVERIFY(controller);
         QAbstractItemModel *views = materialLeaves ? static_cast<QAbstractItemModel *>(controller->materials())
                                                    : static_cast<QAbstractItemModel *>(controller->pages());
-        std::atomic<int> frames{0};
-        connect(&screen.window, &QQuickWindow::frameSwapped, &screen.window, [&frames] { ++frames; },
+        // Counted on the render thread, read after the test function: shared.
+        const auto frames = std::make_shared<std::atomic<int>>(0);
+        connect(&screen.window, &QQuickWindow::frameSwapped, &screen.window, [frames] { ++*frames; },
                 Qt::DirectConnection);
-        FrameMark moved(frames);
-        FrameMark letGo(frames);
+        FrameMark moved(*frames);
+        FrameMark letGo(*frames);
         connect(&model(), &AppModel::currentQuestionIndexChanged, &moved, &FrameMark::take);
         connect(views, &QAbstractItemModel::rowsRemoved, &letGo, &FrameMark::take);
+        WebViewsGoing going(screen.window, view);
+        QVERIFY(going.watched > 0);
 
         QTest::keyClick(&screen.window, Qt::Key_Right);
         QCOMPARE(model().currentQuestionIndex(), qint64(from + 1));
         QTRY_VERIFY2(letGo.at >= 0, "nothing the move left was let go");
         QVERIFY2(letGo.at > moved.at, "what the move left went before a frame showed the question");
+        QTRY_VERIFY(going.gone > 0);
+        QCOMPARE(going.goneWhileDrawn, 0);
         QTRY_VERIFY(view->property("currentShown").toBool());
     }
 
@@ -1488,8 +1568,10 @@ private Q_SLOTS:
         QVERIFY(window);
         auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
         auto *view = window->property("view").value<QQuickItem *>();
-        std::atomic<int> frames{0};
-        connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [&frames] { ++frames; }, Qt::DirectConnection);
+        // Counted on the render thread, which may report a frame after the
+        // test function: shared.
+        const auto frames = std::make_shared<std::atomic<int>>(0);
+        connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [frames] { ++*frames; }, Qt::DirectConnection);
         // The frame counts when the current page showed its content and when
         // the pager let the neighbours go, taken as each happens: on a busy
         // machine several turns pass between two looks of a test.
@@ -1498,8 +1580,8 @@ private Q_SLOTS:
         QVERIFY(current && pager);
         QVERIFY(!current->property("contentShown").toBool());
         QVERIFY(!pager->property("currentReady").toBool());
-        FrameMark shown(frames);
-        FrameMark letGo(frames);
+        FrameMark shown(*frames);
+        FrameMark letGo(*frames);
         QVERIFY(connect(current, SIGNAL(contentShownChanged()), &shown, SLOT(take())));
         QVERIFY(connect(pager, SIGNAL(currentReadyChanged()), &letGo, SLOT(take())));
         QTRY_VERIFY2_WITH_TIMEOUT(webViewsOnPage(view, 1) + webViewsOnPage(view, 3) > 0, "the neighbours never loaded",

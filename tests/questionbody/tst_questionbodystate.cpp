@@ -425,10 +425,13 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&window, QAbstractItemModelTester::FailureReportingMode::QtTest);
         window.setModel(&model());
         window.setMaterialId(QStringLiteral("m"));
+        // The pages in the window: rows a move left stay, hidden, until let go.
         const auto ids = [&window] {
             QStringList out;
-            for (int row = 0; row < window.rowCount(); ++row)
-                out << window.data(window.index(row), MaterialPageWindow::QuestionIdRole).toString();
+            for (int row = 0; row < window.rowCount(); ++row) {
+                if (!window.data(window.index(row), MaterialPageWindow::LeavingRole).toBool())
+                    out << window.data(window.index(row), MaterialPageWindow::QuestionIdRole).toString();
+            }
             return out;
         };
         QSignalSpy resets(&window, &QAbstractItemModel::modelReset);
@@ -447,11 +450,16 @@ private Q_SLOTS:
         model().moveQuestion(-1);
         QCOMPARE(ids(), QStringList{"3"});
         QCOMPARE(window.frontIndex(), 3);
+        QCOMPARE(removes.count(), 0);
+        window.letLeavingGo();
         QCOMPARE(removes.count(), 2);
+        QCOMPARE(window.rowCount(), 1);
         QCOMPARE(resets.count(), 0);
         model().setCurrentQuestionIndex(0);
-        QCOMPARE(window.rowCount(), 0);
+        QCOMPARE(ids(), QStringList());
         QCOMPARE(window.frontIndex(), -1);
+        window.letLeavingGo();
+        QCOMPARE(window.rowCount(), 0);
     }
 
     void materialPagesMoveWithoutReset()
@@ -473,15 +481,29 @@ private Q_SLOTS:
         QCOMPARE(window.count(), 4);
         QCOMPARE(inserts.count(), 1);
         model().setCurrentQuestionIndex(7);
+        // The pages in the window: rows a move left stay, hidden, until let go.
         const auto ids = [&window] {
             QStringList out;
-            for (int row = 0; row < window.rowCount(); ++row)
-                out << window.data(window.index(row), MaterialPageWindow::QuestionIdRole).toString();
+            for (int row = 0; row < window.rowCount(); ++row) {
+                if (!window.data(window.index(row), MaterialPageWindow::LeavingRole).toBool())
+                    out << window.data(window.index(row), MaterialPageWindow::QuestionIdRole).toString();
+            }
             return out;
         };
         QCOMPARE(ids(), (QStringList{"5", "6", "7"}));
-        QCOMPARE(removes.count(), 4);
+        QCOMPARE(removes.count(), 0);
+        // Back into the window before it went: the row stays, no longer leaving.
+        model().setCurrentQuestionIndex(5);
+        QCOMPARE(ids(), (QStringList{"3", "4", "5", "6", "7"}));
+        window.letLeavingGo();
+        QCOMPARE(removes.count(), 3);
+        QCOMPARE(window.count(), 5);
         QCOMPARE(resets.count(), 0);
+        // A new set drops what leaves at once.
+        model().setCurrentQuestionIndex(0);
+        model().setQuestions(set.mid(0, 2));
+        QCOMPARE(ids(), (QStringList{"0", "1"}));
+        QCOMPARE(window.count(), 2);
     }
 };
 

@@ -54,8 +54,8 @@ void MaterialPageWindow::setModel(AppModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model) {
-        connect(m_model, &AppModel::questionsChanged, this, &MaterialPageWindow::update);
-        connect(m_model, &AppModel::currentQuestionIndexChanged, this, &MaterialPageWindow::update);
+        connect(m_model, &AppModel::questionsChanged, this, [this] { update(); });
+        connect(m_model, &AppModel::currentQuestionIndexChanged, this, [this] { update(Leaving::Marked); });
     }
     Q_EMIT modelChanged();
     update();
@@ -70,7 +70,7 @@ void MaterialPageWindow::setMaterialId(const QString &id)
     update();
 }
 
-void MaterialPageWindow::update()
+void MaterialPageWindow::update(Leaving leaving)
 {
     QList<Row> next;
     qint64 front = -1;
@@ -86,28 +86,41 @@ void MaterialPageWindow::update()
         }
     }
     const int before = count();
+    const auto find = [](const QList<Row> &rows, qint64 index) {
+        return std::find_if(rows.cbegin(), rows.cend(), [index](const Row &r) { return r.index == index; });
+    };
 
-    // Both lists ascend by index: drop rows that left, then insert rows that
-    // entered, walking them side by side.
+    // Rows that left go or are marked leaving; a row back comes out of leaving.
     for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-        const qint64 index = m_rows.at(row).index;
-        const bool kept = std::any_of(next.cbegin(), next.cend(), [index](const Row &r) { return r.index == index; });
-        if (!kept) {
+        Row &r = m_rows[row];
+        const auto kept = find(next, r.index);
+        if (kept == next.cend() && leaving == Leaving::Removed) {
             beginRemoveRows({}, row, row);
             m_rows.removeAt(row);
             endRemoveRows();
-        }
-    }
-    for (int row = 0; row < next.size(); ++row) {
-        if (row < m_rows.size() && m_rows.at(row).index == next.at(row).index) {
-            if (m_rows.at(row).questionId != next.at(row).questionId) {
-                m_rows[row].questionId = next.at(row).questionId;
-                Q_EMIT dataChanged(index(row), index(row), {QuestionIdRole});
-            }
             continue;
         }
+        QList<int> roles;
+        if ((kept == next.cend()) != r.leaving) {
+            r.leaving = !r.leaving;
+            roles << LeavingRole;
+        }
+        if (kept != next.cend() && kept->questionId != r.questionId) {
+            r.questionId = kept->questionId;
+            roles << QuestionIdRole;
+        }
+        if (!roles.isEmpty())
+            Q_EMIT dataChanged(index(row), index(row), roles);
+    }
+    // Then rows that entered, each where its index falls.
+    for (const Row &entered : std::as_const(next)) {
+        const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), entered.index,
+                                         [](const Row &r, qint64 index) { return r.index < index; });
+        if (at != m_rows.cend() && at->index == entered.index)
+            continue;
+        const int row = int(at - m_rows.cbegin());
         beginInsertRows({}, row, row);
-        m_rows.insert(row, next.at(row));
+        m_rows.insert(row, entered);
         endInsertRows();
     }
     if (count() != before)
@@ -150,6 +163,8 @@ QVariant MaterialPageWindow::data(const QModelIndex &index, int role) const
         return int(row.index);
     case QuestionIdRole:
         return row.questionId;
+    case LeavingRole:
+        return row.leaving;
     default:
         return {};
     }
@@ -157,11 +172,25 @@ QVariant MaterialPageWindow::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MaterialPageWindow::roleNames() const
 {
-    return {{QuestionIndexRole, "questionIndex"}, {QuestionIdRole, "questionId"}};
+    return {{QuestionIndexRole, "questionIndex"}, {QuestionIdRole, "questionId"}, {LeavingRole, "leaving"}};
 }
 
 void MaterialPageWindow::swipe(double dx, double dy)
 {
     if (const int step = SwipeRule::step(dx, dy); step != 0 && m_model)
         m_model->moveQuestion(step);
+}
+
+void MaterialPageWindow::letLeavingGo()
+{
+    const int before = count();
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        if (m_rows.at(row).leaving) {
+            beginRemoveRows({}, row, row);
+            m_rows.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    if (count() != before)
+        Q_EMIT countChanged();
 }

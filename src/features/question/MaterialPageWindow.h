@@ -13,7 +13,9 @@
 // keeps its content views and scroll position. A view laid out ahead for
 // another material than the current question's mounts one page: its front,
 // the question of its material nearest to the current one, which a move
-// shows.
+// shows. A page a move leaves behind is first only marked leaving (it hides,
+// so the engine stops drawing its views) and goes at letLeavingGo, once the
+// view has drawn a frame since; a new set or material drops it at once.
 class MaterialPageWindow : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ class MaterialPageWindow : public QAbstractListModel
     Q_PROPERTY(int frontIndex READ frontIndex NOTIFY frontChanged)
 
 public:
-    enum Role { QuestionIndexRole = Qt::UserRole + 1, QuestionIdRole };
+    enum Role { QuestionIndexRole = Qt::UserRole + 1, QuestionIdRole, LeavingRole };
 
     explicit MaterialPageWindow(QObject *parent = nullptr);
 
@@ -56,6 +58,8 @@ public:
     // A finished drag over the pages: a sideways swipe moves the model's
     // current question.
     Q_INVOKABLE void swipe(double dx, double dy);
+    // Removes the pages marked leaving.
+    Q_INVOKABLE void letLeavingGo();
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -73,8 +77,10 @@ private:
     {
         qint64 index = 0;
         QString questionId;
+        bool leaving = false;
     };
-    void update();
+    enum class Leaving { Marked, Removed };
+    void update(Leaving leaving = Leaving::Removed);
 
     QPointer<AppModel> m_model;
     QString m_materialId;

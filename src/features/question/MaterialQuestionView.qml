@@ -52,6 +52,10 @@ Item {
         }
         return false;
     }
+    // The pages a move left behind, hidden since a frame, go.
+    function letLeavingGo() {
+        pageWindow.letLeavingGo();
+    }
     // Whether the current question's page has laid out its content.
     function currentContentShown() {
         for (let i = 0; i < pageRepeater.count; ++i) {
@@ -152,6 +156,7 @@ Item {
                     id: page
                     required property int questionIndex
                     required property string questionId
+                    required property bool leaving
                     readonly property bool isCurrent: questionIndex === pageWindow.currentIndex
                     readonly property bool isFront: questionIndex === pageWindow.frontIndex
                     property bool contentShown: false
@@ -165,7 +170,7 @@ Item {
                     // The engine draws the pages next to the current one, so a move by
                     // one shows a finished page; pages further away stay loaded but
                     // undrawn, which spares their tiles (a tall one costs tens of MB).
-                    visible: Math.abs(questionIndex - pageWindow.currentIndex) <= 1
+                    visible: !leaving && Math.abs(questionIndex - pageWindow.currentIndex) <= 1
                     enabled: isCurrent
                     z: isFront ? 1 : 0
                     clip: true

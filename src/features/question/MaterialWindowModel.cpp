@@ -29,6 +29,8 @@ QVariant MaterialWindowModel::data(const QModelIndex &index, int role) const
         return material.title;
     case MaterialContentRole:
         return material.context;
+    case LeavingRole:
+        return m_leaving.contains(material.id.trimmed());
     default:
         return {};
     }
@@ -36,23 +38,29 @@ QVariant MaterialWindowModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MaterialWindowModel::roleNames() const
 {
-    return {{MaterialIdRole, "materialId"}, {MaterialTitleRole, "materialTitle"}, {MaterialContentRole, "materialContent"}};
+    return {{MaterialIdRole, "materialId"}, {MaterialTitleRole, "materialTitle"}, {MaterialContentRole, "materialContent"},
+            {LeavingRole, "leaving"}};
 }
 
 void MaterialWindowModel::resetWindow(const QList<Material> &materials)
 {
     beginResetModel();
     m_materials = materials;
+    m_leaving.clear();
     endResetModel();
 }
 
 void MaterialWindowModel::moveWindow(const QList<Material> &materials)
 {
-    for (int row = int(m_materials.size()) - 1; row >= 0; --row) {
-        if (!holds(materials, m_materials.at(row).id.trimmed())) {
-            beginRemoveRows({}, row, row);
-            m_materials.removeAt(row);
-            endRemoveRows();
+    for (int row = 0; row < m_materials.size(); ++row) {
+        const QString key = m_materials.at(row).id.trimmed();
+        const bool stays = holds(materials, key);
+        if (stays == m_leaving.contains(key)) {
+            if (stays)
+                m_leaving.removeOne(key);
+            else
+                m_leaving.append(key);
+            Q_EMIT dataChanged(index(row), index(row), {LeavingRole});
         }
     }
     for (const Material &material : materials) {
@@ -65,10 +73,24 @@ void MaterialWindowModel::moveWindow(const QList<Material> &materials)
     }
 }
 
+void MaterialWindowModel::letLeavingGo()
+{
+    for (int row = int(m_materials.size()) - 1; row >= 0; --row) {
+        if (m_leaving.contains(m_materials.at(row).id.trimmed())) {
+            beginRemoveRows({}, row, row);
+            m_materials.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    m_leaving.clear();
+}
+
 QStringList MaterialWindowModel::materialIds() const
 {
     QStringList ids;
-    for (const Material &material : m_materials)
-        ids << material.id.trimmed();
+    for (const Material &material : m_materials) {
+        if (!m_leaving.contains(material.id.trimmed()))
+            ids << material.id.trimmed();
+    }
     return ids;
 }

@@ -10,13 +10,15 @@
 // material (its trimmed id, title and text). A move of the current question
 // removes the rows that left and appends those that came, so the views of
 // the materials that stay keep their loaded content; a new set is one reset.
+// A row that leaves is first only marked leaving (its view hides, so the
+// engine stops drawing it) and goes at letLeavingGo, a frame later.
 class MaterialWindowModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    enum Role { MaterialIdRole = Qt::UserRole + 1, MaterialTitleRole, MaterialContentRole };
+    enum Role { MaterialIdRole = Qt::UserRole + 1, MaterialTitleRole, MaterialContentRole, LeavingRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -26,10 +28,16 @@ public:
 
     // A new set: one reset.
     void resetWindow(const QList<Material> &materials);
-    // The same set, another window: rows leave and come, the rest stay.
+    // The same set, another window: rows come, rows out of it are marked
+    // leaving, the rest stay (a leaving row back in it no longer leaves).
     void moveWindow(const QList<Material> &materials);
+    // Removes the rows marked leaving.
+    void letLeavingGo();
+    // The window's materials: the rows not leaving.
     [[nodiscard]] QStringList materialIds() const;
 
 private:
     QList<Material> m_materials;
+    // Trimmed ids of the rows leaving.
+    QStringList m_leaving;
 };

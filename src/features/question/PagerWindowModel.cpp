@@ -1,5 +1,6 @@
 #include "PagerWindowModel.h"
 
+#include <algorithm>
 #include <utility>
 
 int PagerWindowModel::rowCount(const QModelIndex &parent) const
@@ -32,6 +33,8 @@ QVariant PagerWindowModel::data(const QModelIndex &index, int role) const
         return question.context;
     case HoldsContentRole:
         return m_holding.contains(questionIndex);
+    case LeavingRole:
+        return m_leaving.contains(questionIndex);
     default:
         return {};
     }
@@ -46,7 +49,8 @@ QHash<int, QByteArray> PagerWindowModel::roleNames() const
             {SectionDescriptionRole, "sectionDescription"},
             {SectionQuestionCountRole, "sectionQuestionCount"},
             {StemRole, "stem"},
-            {HoldsContentRole, "holdsContent"}};
+            {HoldsContentRole, "holdsContent"},
+            {LeavingRole, "leaving"}};
 }
 
 void PagerWindowModel::resetWindow(const QList<Question> &questions, const QList<int> &indices,
@@ -56,6 +60,7 @@ void PagerWindowModel::resetWindow(const QList<Question> &questions, const QList
     m_questions = questions;
     m_indices = indices;
     m_holding = holding;
+    m_leaving.clear();
     endResetModel();
 }
 
@@ -65,23 +70,46 @@ void PagerWindowModel::moveWindow(const QList<int> &indices, const QList<int> &h
     const QList<int> before = std::exchange(m_holding, holding);
     for (int row = 0; row < m_indices.size(); ++row) {
         const int value = m_indices.at(row);
-        if (indices.contains(value) && before.contains(value) != holding.contains(value))
+        const bool stays = indices.contains(value);
+        if (stays && before.contains(value) != holding.contains(value))
             Q_EMIT dataChanged(index(row), index(row), {HoldsContentRole});
+        if (stays == m_leaving.contains(value)) {
+            if (stays)
+                m_leaving.removeOne(value);
+            else
+                m_leaving.append(value);
+            Q_EMIT dataChanged(index(row), index(row), {LeavingRole});
+        }
     }
-    // Both lists are ascending: drop what left, then insert what entered.
+    for (const int value : indices) {
+        const auto at = std::lower_bound(m_indices.cbegin(), m_indices.cend(), value);
+        if (at != m_indices.cend() && *at == value)
+            continue;
+        const int row = int(at - m_indices.cbegin());
+        beginInsertRows({}, row, row);
+        m_indices.insert(row, value);
+        endInsertRows();
+    }
+}
+
+void PagerWindowModel::letLeavingGo()
+{
     for (int row = int(m_indices.size()) - 1; row >= 0; --row) {
-        if (!indices.contains(m_indices.at(row))) {
+        if (m_leaving.contains(m_indices.at(row))) {
             beginRemoveRows({}, row, row);
             m_indices.removeAt(row);
             endRemoveRows();
         }
     }
-    for (int i = 0; i < indices.size(); ++i) {
-        const int value = indices.at(i);
-        if (i < m_indices.size() && m_indices.at(i) == value)
-            continue;
-        beginInsertRows({}, i, i);
-        m_indices.insert(i, value);
-        endInsertRows();
+    m_leaving.clear();
+}
+
+QList<int> PagerWindowModel::indices() const
+{
+    QList<int> window;
+    for (const int value : m_indices) {
+        if (!m_leaving.contains(value))
+            window << value;
     }
+    return window;
 }

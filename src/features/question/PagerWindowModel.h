@@ -9,7 +9,10 @@
 // The plain pages the pager keeps mounted, one row per question index in
 // ascending order. A move of the current question inserts and removes rows
 // only where the window changed, so the pages that stay keep their delegates
-// (and their loaded web views); a new set is one reset.
+// (and their loaded web views); a new set is one reset. A row that leaves is
+// first only marked leaving (its page hides, so the engine stops drawing its
+// views) and goes at letLeavingGo, once a frame has passed: the engine may
+// still hand a frame to a view shown until then.
 class PagerWindowModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
         // Whether the page keeps its content while the current question
         // shows (QuestionScreenRules::holdsContent).
         HoldsContentRole,
+        // Out of the window, hidden until letLeavingGo.
+        LeavingRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -37,13 +42,19 @@ public:
 
     // A new set: one reset. holding: the indices whose pages keep their content.
     void resetWindow(const QList<Question> &questions, const QList<int> &indices, const QList<int> &holding);
-    // The same set, another window: rows leave and enter, the rest stay (a
-    // row whose holding changes says so).
+    // The same set, another window: rows enter, rows out of it are marked
+    // leaving, the rest stay (a row whose holding changes says so; a leaving
+    // row back in the window is no longer leaving).
     void moveWindow(const QList<int> &indices, const QList<int> &holding);
-    [[nodiscard]] const QList<int> &indices() const { return m_indices; }
+    // Removes the rows marked leaving.
+    void letLeavingGo();
+    // The window: the rows not leaving.
+    [[nodiscard]] QList<int> indices() const;
 
 private:
     QList<Question> m_questions;
+    // Every row, leaving ones included, ascending.
     QList<int> m_indices;
     QList<int> m_holding;
+    QList<int> m_leaving;
 };

@@ -158,6 +158,12 @@ void QuestionScreenController::settleWindows()
     m_materials.moveWindow(m_settledMaterials);
 }
 
+void QuestionScreenController::letLeavingGo()
+{
+    m_pages.letLeavingGo();
+    m_materials.letLeavingGo();
+}
+
 void QuestionScreenController::settleOn(const AppModel &m)
 {
     m_settledPages = Rules::visibleNormalQuestionIndices(m.questions(), m.currentQuestionIndex(), materialsOf(m));

@@ -90,6 +90,9 @@ public:
     // The view has drawn the current question: the windows follow the rest
     // of the move (see followCurrentIndex).
     Q_INVOKABLE void settleWindows();
+    // A frame has passed since the windows settled: the rows they left (hidden
+    // since) go.
+    Q_INVOKABLE void letLeavingGo();
     // An answer-card number: the question at that place of the set.
     Q_INVOKABLE void jumpTo(int sourceIndex);
     Q_INVOKABLE void toggleAnswerCard() { setAnswerCardCollapsed(!m_answerCardCollapsed); }

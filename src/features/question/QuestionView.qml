@@ -117,7 +117,7 @@ Item {
     // shows it, not the turns before it.
     property int frameStage: 0
     function currentLaidOut() {
-        if (currentShown || frameStage !== 0)
+        if (currentShown || frameStage !== 0 || letGoStage !== 0)
             return;
         frameStage = 1;
         frameFallback.restart();
@@ -133,9 +133,33 @@ Item {
         showCurrent();
     }
     // The windows follow the move only now, so that what leaves them or is
-    // built ahead never holds back the frame that shows the question.
+    // built ahead never holds back the frame that shows the question. What
+    // they left is hidden, not yet gone: the engine may still hand a view a
+    // frame it was drawing. It goes once a frame has taken in that it is
+    // hidden, so no view is destroyed while the engine draws it; and only
+    // then does what waits ahead load, so that a stretch left ends its page
+    // process before the next one of its profile starts.
     function showCurrent() {
+        if (letGoStage !== 0)
+            return;
         controller.settleWindows();
+        letGoStage = 1;
+        letGoFallback.restart();
+        if (Window.window)
+            Window.window.update();
+    }
+    property int letGoStage: 0
+    function letLeavingGo() {
+        if (letGoStage === 0)
+            return;
+        letGoStage = 0;
+        letGoFallback.stop();
+        controller.letLeavingGo();
+        for (let i = 0; i < materialViews.count; ++i) {
+            const slot = materialViews.itemAt(i);
+            if (slot)
+                slot.view.letLeavingGo(); // qmllint disable missing-property
+        }
         shownIndex = model ? model.currentQuestionIndex : -1;
         if (readingFocusPending)
             moveReadingFocus();
@@ -148,6 +172,9 @@ Item {
             moveReadingFocus();
         frameStage = 0;
         frameFallback.stop();
+        // What this move hides waits for the frames after its own settling.
+        letGoStage = 0;
+        letGoFallback.stop();
         shownIndex = -1;
         let shownBefore = false;
         for (let i = 0; i < pages.count; ++i) {
@@ -174,11 +201,22 @@ Item {
         function onAfterSynchronizing() { if (root.frameStage === 1) root.frameStage = 2; }
         function onFrameSwapped() { if (root.frameStage === 2) Qt.callLater(root.currentDrawn); }
     }
+    Connections {
+        target: root.Window.window
+        enabled: root.letGoStage !== 0
+        function onAfterSynchronizing() { if (root.letGoStage === 1) root.letGoStage = 2; }
+        function onFrameSwapped() { if (root.letGoStage === 2) Qt.callLater(root.letLeavingGo); }
+    }
     // A window that draws nothing (hidden) lets them go anyway.
     Timer {
         id: frameFallback
         interval: 500
         onTriggered: root.currentDrawn()
+    }
+    Timer {
+        id: letGoFallback
+        interval: 500
+        onTriggered: root.letLeavingGo()
     }
     Timer {
         id: neighbourDelay
@@ -302,6 +340,7 @@ Item {
                             required property int sectionQuestionCount
                             required property string stem
                             required property bool holdsContent
+                            required property bool leaving
                             readonly property bool isCurrent: questionIndex === pager.currentIndex
                             property bool contentShown: false
                             readonly property Item body: pageBody.item as Item
@@ -314,7 +353,7 @@ Item {
                             // The engine draws the pages next to the current one, so a move by
                             // one shows a finished page; pages further away stay loaded but
                             // undrawn, which spares their tiles (a tall one costs tens of MB).
-                            visible: Math.abs(questionIndex - pager.currentIndex) <= 1
+                            visible: !leaving && Math.abs(questionIndex - pager.currentIndex) <= 1
                             enabled: isCurrent
                             z: isCurrent ? 1 : 0
                             clip: true
@@ -428,12 +467,15 @@ Item {
                         required property string materialId
                         required property string materialTitle
                         required property string materialContent
+                        required property bool leaving
                         readonly property bool isCurrent: materialId === controller.currentMaterialId
                         readonly property alias view: materialView
 
-                        objectName: isCurrent ? "materialView" : "materialViewAhead"
+                        objectName: isCurrent ? "materialView" : leaving ? "materialViewLeaving" : "materialViewAhead"
                         width: questionArea.width
                         height: questionArea.height
+                        // One that waits ahead is drawn unseen; one that leaves is not drawn.
+                        visible: !leaving
                         opacity: isCurrent ? 1 : 0
                         enabled: isCurrent
                         z: isCurrent ? 1 : 0
