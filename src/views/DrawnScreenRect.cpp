@@ -12,8 +12,16 @@
 QRect drawnScreenRect(const QQuickItem *item)
 {
     const QQuickWindow *window = item ? item->window() : nullptr;
-    if (!window || !item->isVisible() || qFuzzyIsNull(item->opacity()))
+    if (!window)
         return {};
+    // Not drawn, an item still has a place: a client learns an object's
+    // interfaces once, as it first meets it, and the bridge offers the one
+    // that gives a place only to an object that has one then, so what is
+    // laid out hidden would never be on screen for it once shown. It is one
+    // point where the item lies, which no drawn object shares: a screen
+    // reader that matches objects by their place takes it for none of them.
+    if (!item->isVisible() || qFuzzyIsNull(item->opacity()))
+        return {window->mapToGlobal(item->mapToScene(QPointF(0, 0))).toPoint(), QSize(1, 1)};
     QSizeF size = item->size();
     if (size.isEmpty()) {
         size = {item->implicitWidth(), item->implicitHeight()};

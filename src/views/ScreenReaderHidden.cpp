@@ -133,6 +133,21 @@ void post(QAccessibleInterface *object, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
+// What a holder shows may have been heard of while it was not drawn (a page
+// two places ahead is hidden): a client keeps it as not visible, which Qt
+// never corrects. Each object below that shows now says so.
+void tellShown(QAccessibleInterface *node)
+{
+    if (node->state().invisible)
+        return;
+    post(node, QAccessible::ObjectShow);
+    tellVisible(node, true);
+    for (int i = 0, count = node->childCount(); i < count; ++i) {
+        if (QAccessibleInterface *child = node->child(i))
+            tellShown(child);
+    }
+}
+
 // What holds a holder often shows and hides with it by its opacity (a page
 // of the pager, a material's view), which Qt tells nobody of: a screen
 // reader that read such an ancestor while it was see-through keeps it as
@@ -180,8 +195,10 @@ void ScreenReaderHidden::setHidden(bool hidden)
         post(holder, hidden ? QAccessible::ObjectHide : QAccessible::ObjectShow);
         tellVisible(holder, !hidden);
         if (!hidden) {
-            for (QAccessibleInterface *child : holder->held())
+            for (QAccessibleInterface *child : holder->held()) {
                 post(child, QAccessible::ObjectCreated);
+                tellShown(child);
+            }
         }
         // Once the change that hid or showed the holder has run its course:
         // its ancestors' opacities follow in the same turn.
@@ -196,4 +213,23 @@ void ScreenReaderHidden::setHidden(bool hidden)
             Qt::QueuedConnection);
     }
     Q_EMIT hiddenChanged();
+}
+
+void ScreenReaderHidden::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange || !value.window || !QAccessible::isActive())
+        return;
+    // Qt tells of an item as it is made, before it has its parent in the
+    // tree or a place on the screen, and a client keeps what it first heard:
+    // once the holder's place is settled, it is told again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QAccessible::isActive() && window()) {
+                if (QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this); self && self->parent())
+                    post(self, QAccessible::ObjectCreated);
+            }
+        },
+        Qt::QueuedConnection);
 }

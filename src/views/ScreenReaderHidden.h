@@ -13,7 +13,9 @@
 // reader passes over), so that what it holds always has the same parent.
 // A screen reader keeps what it first heard of each object, so a change of
 // `hidden` is told: the holder shown or hidden, each child added or gone,
-// and then the state its ancestors have (they often show by opacity).
+// and then the state its ancestors have (they often show by opacity). So is
+// the holder's own coming into a window: Qt tells of an item as it is made,
+// before it has a place in the tree or on the screen.
 class ScreenReaderHidden : public QQuickItem
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ public:
 
 Q_SIGNALS:
     void hiddenChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     bool m_hidden = true;

@@ -35,14 +35,16 @@ TEXTS = {
                       "仅在题目页且应用窗口激活时生效", "显示 / 隐藏整个窗口"],
 }
 # The practice set: a subjective question on a material, a single choice, a
-# multiple choice, a subjective question and a single choice between figures
-# (the second of them without words of its own), served for this menu of
-# bank 102.
+# multiple choice, a subjective question, a subjective question on another
+# material and a single choice between figures (the second of them without
+# words of its own), served for this menu of bank 102.
 PRACTICE_MENU = ("m102-11", "教育观")
-PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004", "q102-101")
+PRACTICE_SET = ("q102-006", "q102-001", "q102-002", "q102-004", "q102-102", "q102-101")
 STEMS = ["结合材料，评析王老师的教育行为。", "素质教育的核心是：", "下列属于素质教育基本内涵的有：",
-         "请简述“以人为本”的学生观的基本内涵。", "下列图形中，与其他图形不同类的是："]
+         "请简述“以人为本”的学生观的基本内涵。", "结合材料，谈谈这次综合实践活动对学生发展的意义。",
+         "下列图形中，与其他图形不同类的是："]
 MATERIAL = "王老师发现班上的小李上课经常走神"
+MATERIAL2 = "某中学开展“走进社区”综合实践活动"
 # A past paper of bank 102 whose questions come in parts: its first part.
 PAPER = "2024年上半年教师资格考试《综合素质》（中学）真题"
 PAPER_PART = ("一、选择题", "共 2 题", "每题只有一个或多个正确答案。")
@@ -337,7 +339,7 @@ def practise(run, orca):
     ui.find("进入%s做题" % PRACTICE_MENU[1], "button")
 
     heard = open(os.path.join(run.args.output, "orca-moments.txt"), "w", encoding="utf-8")
-    title = lambda n, kind: r"第%d题，共5题，%s" % (n, kind)
+    title = lambda n, kind: r"第%d题，共6题，%s" % (n, kind)
     hear(run, orca, heard, [
         ("on arrival", lambda: (ui.tab_to("进入%s做题" % PRACTICE_MENU[1], "button"), ui.key("Return")),
          [title(1, "简答题"), re.escape(STEMS[0])], [re.escape(STEMS[0])], []),
@@ -345,13 +347,18 @@ def practise(run, orca):
          [r"^材料", re.escape(MATERIAL)], [], []),
         ("on Tab back to the question", lambda: ui.tab_to(title(1, "简答题"), "heading"),
          [title(1, "简答题"), re.escape(STEMS[0])], [], []),
+    ])
+    # The question on screen read whole: the first with its material, then
+    # after a move its options by their letters, and nothing of the question
+    # before (on the material) or after.
+    review_lines(run, orca, heard, "first question", [title(1, "简答题"), re.escape(STEMS[0]), re.escape(MATERIAL)],
+                 [re.escape(STEMS[1])])
+    hear(run, orca, heard, [
         ("on the move by the arrow key", lambda: ui.key("Right"),
          [title(2, "单选题"), re.escape(STEMS[1])], [re.escape(STEMS[1])], []),
         # Read again at will: Orca's Say All (the plus of the keypad).
         ("on Orca's Say All", lambda: ui.key("KP_Add"), [title(2, "单选题"), re.escape(STEMS[1])], [], []),
     ])
-    # The question on screen after a move, read whole: its options by their
-    # letters, and nothing of the question before (on the material) or after.
     review_lines(run, orca, heard, "second question", [title(2, "单选题"), re.escape(STEMS[1]), r"\bA\b", r"\bB\b"],
                  [re.escape(STEMS[0]), re.escape(MATERIAL), re.escape(STEMS[2])])
     hear(run, orca, heard, [
@@ -378,11 +385,20 @@ def practise(run, orca):
               "the pages not shown are in the tree")
     heading = ui.text_of_text(ui.find(title(4, "简答题"), "heading"))
     run.check(STEMS[3] in heading, "the stem shown is not read with its question's heading: %r" % heading)
-    flat_review(run, orca, "question screen")
+    review_lines(run, orca, heard, "question after the confirmation", [title(4, "简答题"), re.escape(STEMS[3])],
+                 [re.escape(STEMS[2]), re.escape(STEMS[4]), re.escape(MATERIAL), re.escape(MATERIAL2)])
+
+    hear(run, orca, heard, [
+        ("on the move onto a new material", lambda: ui.key("Right"),
+         [title(5, "简答题"), re.escape(STEMS[4])], [re.escape(STEMS[4])], []),
+    ])
+    review_lines(run, orca, heard, "question on a new material", [title(5, "简答题"), re.escape(STEMS[4]),
+                                                                   re.escape(MATERIAL2)],
+                 [re.escape(STEMS[3]), re.escape(STEMS[5]), re.escape(MATERIAL)])
 
     hear(run, orca, heard, [
         ("on the move to the question of figures", lambda: ui.key("Right"),
-         [title(5, "单选题"), re.escape(STEMS[4])], [re.escape(STEMS[4])], []),
+         [title(6, "单选题"), re.escape(STEMS[5])], [re.escape(STEMS[5])], []),
         # A figure is read by its words, or as a picture where it has none.
         ("on Tab to a figure option", lambda: ui.tab_to("A", "option"), [r"^A\b", NOT_CHECKED, r"三角形"], [], []),
         ("on Tab to a figure without words", lambda: ui.tab_to("B", "option"), [r"^B\b", r"图片"], [], []),
@@ -395,7 +411,7 @@ def practise(run, orca):
     orca.mark()
     ui.press("确认交卷", role="button")
     ui.find("练习报告", "label", timeout=20)
-    expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+。本次练习共 5 题"])
+    expect_said(run, orca, "on the report", [r"练习报告，正确率 \d+%，答对 \d+，答错 \d+，未答 \d+。本次练习共 6 题"])
     heard.write("on the report: %r\n" % orca.since())
     flat_review(run, orca, "report")
 
@@ -422,6 +438,9 @@ def practise(run, orca):
          lambda: (ui.press("历年真题"), ui.press(PAPER, role="menu item")),
          [r"^" + re.escape(PAPER_PART[0]), re.escape(PAPER_PART[1]), re.escape(PAPER_PART[2])],
          [re.escape(PAPER_PART[2])], [], False),
+    ])
+    review_lines(run, orca, heard, "section page", [re.escape(p) for p in PAPER_PART], [re.escape(STEMS[1])])
+    hear(run, orca, heard, [
         ("on Tab to the part's button", lambda: ui.tab_to("进入本题型", "button"), [r"进入本题型"], [], []),
         ("on entering the part", lambda: ui.key("Return"), [r"第1题，共\d+题，单选题", re.escape(STEMS[1])], [], []),
     ])
@@ -496,15 +515,21 @@ def screenreader(run):
         expect_texts(run, "settings card")
         run.check(not ui.find_all("退出登录", "button"), "the home screen is reachable under the settings card")
         run.check(ui.find_all("透明模式", "button"), "the header beside the card is not reachable")
-        ui.key("Escape")
+        # Sets of ten, for the practice set's six questions. The card's
+        # confirm button is below its lower edge: scroll down to it.
+        ui.press("5 道", role=None)
+        ui.press("10 道", role="menu item")
+        ui.wait_gone("10 道", "menu item")
+        ui.scroll(ui.find("设置每组的数量", "label"))
+        ui.press("确定")
         ui.wait_gone("刷题设置", "dialog")
-        ui.find("退出登录", "button")
+        ui.find("做题模式 · 10题", "button")
 
         run.step("the transparent look: the texts are there too")
         ui.press("透明模式")
         ui.find("退出透明", "button")
         expect_texts(run, "home")
-        ui.press("做题模式 · 5题")
+        ui.press("做题模式 · 10题")
         ui.find("刷题设置", "dialog")
         expect_texts(run, "settings card")
         run.check(not ui.find_all("退出登录", "button"), "the home screen is reachable under the settings card")

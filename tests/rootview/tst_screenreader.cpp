@@ -507,6 +507,48 @@ private Q_SLOTS:
         }
     }
 
+    // A client learns an object's interfaces once, as it first meets it, and
+    // the bridge offers the one that gives a place only to an object that
+    // has one then: what is laid out ahead, not drawn, still reports a place
+    // (one point where it lies), or once shown a screen reader finds none
+    // for it and passes over it; and not a drawn object's place, which a
+    // screen reader would take for the same object.
+    void undrawnKeepsAPlace_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("back");
+        QTest::newRow("hidden") << QStringLiteral("visible") << QVariant(false) << QVariant(true);
+        QTest::newRow("see-through") << QStringLiteral("opacity") << QVariant(0.0) << QVariant(1.0);
+    }
+
+    void undrawnKeepsAPlace()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, back);
+        QQuickItem *scene = loadHolderScene();
+        QVERIFY(scene);
+        auto *holder = qobject_cast<ScreenReaderHidden *>(findItem(scene, QStringLiteral("holder")));
+        QVERIFY(holder);
+        holder->setHidden(false);
+        for (QQuickItem *item : {static_cast<QQuickItem *>(holder), findItem(scene, QStringLiteral("control")),
+                                 findItem(scene, QStringLiteral("words"))}) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
+            const QRect drawn = node->rect();
+            QVERIFY2(drawn.width() > 1 && drawn.height() > 1, qPrintable(item->objectName()));
+            QVERIFY(item->setProperty(qPrintable(property), value));
+            QCOMPARE(node->rect(), QRect(drawn.topLeft(), QSize(1, 1)));
+            QVERIFY2(node->state().invisible || item == holder, qPrintable(item->objectName()));
+            QVERIFY(item->setProperty(qPrintable(property), back));
+            QCOMPARE(node->rect(), drawn);
+        }
+        // Out of any window it has no place at all.
+        holder->setParentItem(nullptr);
+        QVERIFY(QAccessible::queryAccessibleInterface(holder)->rect().isEmpty());
+        holder->setParentItem(scene);
+    }
+
     // A screen reader keeps what it first heard of each object, so the holder
     // tells as it shows what it holds (itself shown, each of its children
     // added) and as it hides it again (each child gone, itself hidden); a
@@ -531,9 +573,12 @@ private Q_SLOTS:
 
         heard.clear();
         holder->setHidden(false);
+        // Each says it shows, as it may have been heard of while not drawn.
         QCOMPARE(told(), (Told{{QAccessible::ObjectShow, holder},
                                {QAccessible::ObjectCreated, control},
-                               {QAccessible::ObjectCreated, words}}));
+                               {QAccessible::ObjectShow, control},
+                               {QAccessible::ObjectCreated, words},
+                               {QAccessible::ObjectShow, words}}));
         QCOMPARE(QAccessible::queryAccessibleInterface(holder)->childCount(), 2);
 
         heard.clear();
@@ -549,7 +594,9 @@ private Q_SLOTS:
         heard.clear();
         holder->setHidden(false);
         QVERIFY(told().isEmpty());
+        // Back in one, with its place settled, it is told to its parent.
         holder->setParentItem(scene);
+        QTRY_VERIFY(told().contains(std::pair<QAccessible::Event, QObject *>(QAccessible::ObjectCreated, holder)));
     }
 
     // The question screen as a screen reader meets it: the focus on the
