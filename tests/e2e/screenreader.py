@@ -6,13 +6,16 @@ spoken as it comes (the code sent, a wrong code and why, the sign-in); no
 control reports a key binding, and none is read with a key name after it; a
 menu row's lock is read with it, and the brightness slider with the one
 figure it shows, on focus and in Orca's flat review; what lies under an open
-card is out of reach while it is open. Then a set with a material, a single,
-a multiple, a subjective question and one whose options are figures,
+card is out of reach while it is open. Then a set of six (sets of ten picked
+in the settings card) with a material, a single, a multiple, a subjective
+question, one on another material and one whose options are figures,
 practised by keys: what Orca says on arrival, on each move and each choice,
 the report's figures, the analysis' answers; then a past paper's section
 page. Orca's flat review, read line by line, reads the question on screen
-after a move, and nothing the screen does not show. Orca never names the window on a move
-inside it; its flat review of the screens ends without an error in Orca."""
+(the first, after a move, after a confirmation, on a new material) and the
+section page, and nothing the screen does not show. Orca never names the
+window on a move inside it; its flat review of the screens ends without an
+error in Orca."""
 
 import os
 import re
