@@ -610,6 +610,28 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 1);
     }
 
+    // A page that left and comes back before it went is told its holding
+    // again: while it was leaving, a change of it reached nobody.
+    void aPageBackFromLeavingTellsItsHolding()
+    {
+        PagerWindowModel pages;
+        QAbstractItemModelTester tester(&pages, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        pages.resetWindow(plainSet(10), {3, 4, 5}, {3, 4, 5});
+        pages.moveWindow({4, 5, 6}, {4, 5, 6});
+        QVERIFY(pages.data(pages.index(0), PagerWindowModel::LeavingRole).toBool());
+        QSignalSpy changed(&pages, &QAbstractItemModel::dataChanged);
+        pages.moveWindow({3, 4, 5}, {4, 5});
+        QCOMPARE(pages.rowCount(), 4);
+        const auto told = [&](int role) {
+            return std::any_of(changed.cbegin(), changed.cend(), [role](const QList<QVariant> &args) {
+                return args.at(0).toModelIndex().row() == 0 && args.at(2).value<QList<int>>().contains(role);
+            });
+        };
+        QVERIFY(told(PagerWindowModel::LeavingRole));
+        QVERIFY(told(PagerWindowModel::HoldsContentRole));
+        QVERIFY(!pages.data(pages.index(0), PagerWindowModel::HoldsContentRole).toBool());
+    }
+
     void materialQuestionsAreNoPlainPages()
     {
         QuestionScreenController controller(*m_env->defaults);

@@ -66,20 +66,25 @@ void PagerWindowModel::resetWindow(const QList<Question> &questions, const QList
 
 void PagerWindowModel::moveWindow(const QList<int> &indices, const QList<int> &holding)
 {
-    // Rows that stay and change their holding say so first, then rows go and come.
+    // Rows that stay say what changed of them, then rows come.
     const QList<int> before = std::exchange(m_holding, holding);
     for (int row = 0; row < m_indices.size(); ++row) {
         const int value = m_indices.at(row);
         const bool stays = indices.contains(value);
-        if (stays && before.contains(value) != holding.contains(value))
-            Q_EMIT dataChanged(index(row), index(row), {HoldsContentRole});
-        if (stays == m_leaving.contains(value)) {
+        QList<int> roles;
+        const bool leavingChanges = stays == m_leaving.contains(value);
+        if (leavingChanges) {
             if (stays)
                 m_leaving.removeOne(value);
             else
                 m_leaving.append(value);
-            Q_EMIT dataChanged(index(row), index(row), {LeavingRole});
+            roles << LeavingRole;
         }
+        // A row back from leaving missed any change of its holding meanwhile.
+        if (stays && (leavingChanges || before.contains(value) != holding.contains(value)))
+            roles << HoldsContentRole;
+        if (!roles.isEmpty())
+            Q_EMIT dataChanged(index(row), index(row), roles);
     }
     for (const int value : indices) {
         const auto at = std::lower_bound(m_indices.cbegin(), m_indices.cend(), value);
